@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing Orvane need.
+# Only what is missing is installed; run as root or with sudo available.
+set -eu
+
+packages="g++ cmake make pkg-config libsdl1.2-dev libgl1-mesa-dev libglu1-mesa-dev
+libgl1-mesa-dri libglx-mesa0 libx11-dev googletest libgtest-dev xvfb xauth xdotool
+x11-utils apitrace imagemagick fonts-dejavu-core"
+
+# With "--tests", also the tools of the test suite only.
+if [ "${1:-}" = "--tests" ]; then
+  packages="$packages clang libclang-rt-14-dev valgrind libbenchmark-dev clang-format"
+fi
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# shellcheck disable=SC2086
+$sudo apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/vec4.h"
+
+// An edge between two vertices, low < high.
+struct Edge {
+    std::uint8_t low, high;
+};
+
+// A square face; in ascending order corners 0 and 3 are diagonally opposite,
+// so the four drawn as one triangle strip cover the square.
+struct Face {
+    std::uint8_t corners[4];
+};
+
+// Scene 1: the cube [-1, 1]^4 drawn as white edges and translucent faces.
+class Hypercube {
+public:
+    std::vector<Vec4> vertices;
+    std::vector<Edge> edges;
+    std::vector<Face> faces;
+    float angle1 = 0, angle2 = 0, angle3 = 0;
+
+    Hypercube();
+    // Turns the view angles by the held keys.
+    void update();
+    // Draws the edges, then the faces from green to red; leaves the colour white.
+    void draw() const;
+};
+
+// The colour of face j of n: red rises from 0 to 2, green falls from 2 to 0.
+Color4 face_color(int j, int n);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/vec4.h"
+
+// Scenes 2 and 3: a fixed cloud of points on the 3-sphere of radius 2, each
+// drawn as a dot with a fading trail through the views of earlier frames.
+class Hypersphere {
+public:
+    std::uint8_t resolution;      // grid resolution n, used while constructing
+    std::uint8_t trail_step;      // history entries between two trail samples
+    std::uint16_t history_length; // entries L of each angle history
+    std::vector<Vec4> points;     // each node's point with +w, then with -w
+    // Entry 0 is the current angle, entry k its value k frames earlier.
+    float* angle1_history;
+    float* angle2_history;
+    float* angle3_history;
+
+    Hypersphere(std::uint8_t resolution, std::uint8_t trail_step, std::uint16_t history_length);
+    ~Hypersphere();
+    Hypersphere(const Hypersphere&) = delete;
+    Hypersphere& operator=(const Hypersphere&) = delete;
+
+    // Shifts the histories back by one frame, then turns entry 0 by the held keys.
+    void update();
+    // Draws every point and its trail; leaves the colour white.
+    void draw() const;
+};
+
+// Fills entries 0 to 2n-2 of a table of 2n steps for the grid walk: a ramp
+// from -0.25/n to 4.25/n, then the ramp mirrored without its entry 0.
+void fill_grid_steps(float* steps, std::uint8_t n);
+
+// Calls visit(v) for each value v of one grid axis: from -2.0, adding the
+// steps from entry 1 on in float, while v is at most 2.0.
+template <class Visit>
+void walk_grid_axis(const float* steps, std::uint8_t n, Visit visit)
+{
+    const unsigned filled = n > 0 ? 2u * n - 1 : 0;
+    float v = -2.0f;
+    for (unsigned k = 1;; ++k) {
+        visit(v);
+        if (k >= filled) break;
+        v = v + steps[k];
+        if (!(v <= 2.0f)) break;
+    }
+}
+
+// Calls sample(k, alpha) for each history entry k that a trail passes through.
+template <class Sample>
+void for_each_trail_sample(unsigned trail_step, unsigned history_length, Sample sample)
+{
+    // A step of 0 would never advance; it takes no samples.
+    if (trail_step == 0) return;
+    for (unsigned k = trail_step; k < history_length; k += trail_step)
+        sample(k, float(1.0 - double(k) / double(history_length - 1)));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// Where project_vertex puts a point: the three floats handed to glVertex3f.
+struct Vertex3 {
+    float x, y, z;
+};
+
+// A colour as handed to glColor4f.
+struct Color4 {
+    float r, g, b, a;
+};
+
+// A point of four-dimensional space.
+struct Vec4 {
+    float x, y, z, w;
+
+    Vec4(float x, float y, float z, float w);
+    // Corner n of the cube [-1, 1]^4: bits 0..3 of n pick x, y, z, w.
+    explicit Vec4(std::uint8_t corner);
+
+    // True when this point and q differ in exactly one coordinate.
+    bool is_edge(const Vec4& q) const;
+    // True when this point, q, r and s share exactly two coordinates.
+    bool is_face(const Vec4& q, const Vec4& r, const Vec4& s) const;
+
+    // The vertex this point projects to along the view direction of the three angles.
+    Vertex3 projected(float angle1, float angle2, float angle3) const;
+    // Emits the projected vertex with one glVertex3f.
+    void project_vertex(float angle1, float angle2, float angle3) const;
+
+    // The colour of this point: 1 minus x, y and z, with the given alpha.
+    Color4 color(float alpha) const;
+    // Sets that colour with one glColor4f.
+    void color_from_position(float alpha) const;
+};

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "geometry/vec4.h"
+TEST(X, Y) {}
