@@ -1,3 +1,160 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/map_linear.h"
 #include "geometry/vec4.h"
-TEST(X, Y) {}
+
+static void expect_point(const Vec4& p, float x, float y, float z, float w)
+{
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+    EXPECT_EQ(p.z, z);
+    EXPECT_EQ(p.w, w);
+}
+
+TEST(Vec4, CornerNumbersPickCoordinatesFromTheirLowFourBits)
+{
+    struct Case {
+        int corner;
+        float x, y, z, w;
+    };
+    const Case cases[] = {
+        {0, -1, -1, -1, -1}, {1, 1, -1, -1, -1}, {2, -1, 1, -1, -1}, {4, -1, -1, 1, -1},
+        {5, 1, -1, 1, -1},   {8, -1, -1, -1, 1}, {15, 1, 1, 1, 1},   {16, -1, -1, -1, -1},
+        {255, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        expect_point(Vec4(std::uint8_t(c.corner)), c.x, c.y, c.z, c.w);
+    }
+}
+
+TEST(MapLinear, MapsAndExtrapolatesWithoutClamping)
+{
+    EXPECT_EQ(map_linear(0, 1, -1, 1, 0), -1.0);
+    EXPECT_EQ(map_linear(0, 1, -1, 1, 1), 1.0);
+    EXPECT_EQ(map_linear(0, 1, -1, 1, 0.5f), 0.0);
+    EXPECT_EQ(map_linear(0, 1, -1, 1, 2), 3.0);
+}
+
+TEST(MapLinear, KeepsDoublePrecision)
+{
+    // 1/3 in double is not a float: a float result would lose it.
+    EXPECT_EQ(map_linear(0, 3, 0, 1, 1), 1.0 / 3.0);
+    EXPECT_NE(map_linear(0, 3, 0, 1, 1), double(float(1.0 / 3.0)));
+}
+
+TEST(Vec4, IsEdgeCountsExactlyOneDifferentCoordinate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec4 p(1, 2, 3, 4);
+    EXPECT_FALSE(p.is_edge(p));
+    EXPECT_TRUE(p.is_edge(Vec4(1, 2, 5, 4)));
+    EXPECT_FALSE(p.is_edge(Vec4(0, 2, 3, 0)));
+    EXPECT_FALSE(p.is_edge(Vec4(0, 0, 0, 0)));
+    // A NaN never equals itself, so it counts as a difference.
+    EXPECT_TRUE(Vec4(nan, 2, 3, 4).is_edge(Vec4(nan, 2, 3, 4)));
+}
+
+TEST(Vec4, IsFaceNeedsExactlyTwoCommonCoordinates)
+{
+    const Vec4 c0(std::uint8_t(0)), c1(std::uint8_t(1)), c2(std::uint8_t(2)), c3(std::uint8_t(3)),
+        c4(std::uint8_t(4));
+    EXPECT_TRUE(c0.is_face(c1, c2, c3));
+    EXPECT_TRUE(c3.is_face(c2, c0, c1));
+    EXPECT_FALSE(c0.is_face(c1, c2, c4));
+    EXPECT_FALSE(c0.is_face(c0, c0, c0));
+}
+
+TEST(Vec4, ColorIsOneMinusPositionUnclamped)
+{
+    const Color4 white = Vec4(0, 0, 0, 7).color(0.25f);
+    EXPECT_EQ(white.r, 1.0f);
+    EXPECT_EQ(white.g, 1.0f);
+    EXPECT_EQ(white.b, 1.0f);
+    EXPECT_EQ(white.a, 0.25f);
+    const Color4 c = Vec4(2, -1, 0.5f, 3).color(0.5f);
+    EXPECT_EQ(c.r, -1.0f);
+    EXPECT_EQ(c.g, 2.0f);
+    EXPECT_EQ(c.b, 0.5f);
+    EXPECT_EQ(c.a, 0.5f);
+}
+
+TEST(Projection, ScalesByTwoToTheDepthAlongW)
+{
+    struct Case {
+        Vec4 p;
+        float x, y, z;
+    };
+    const Case cases[] = {
+        {Vec4(1, 1, 1, 1), 2, 2, 2},
+        {Vec4(-1, -1, -1, -1), -0.5f, -0.5f, -0.5f},
+        {Vec4(1, -1, 1, -1), 0.5f, -0.5f, 0.5f},
+        {Vec4(1, 0, 0, 0), 1, 0, 0},
+        {Vec4(0, 0, 0, 0), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Vertex3 v = c.p.projected(0, 0, 0);
+        EXPECT_EQ(v.x, c.x);
+        EXPECT_EQ(v.y, c.y);
+        EXPECT_EQ(v.z, c.z);
+    }
+}
+
+TEST(Projection, QuarterTurnOfAngle1MakesXTheViewDirection)
+{
+    const float quarter = float(M_PI / 2);
+    const Vertex3 w_axis = Vec4(0, 0, 0, 1).projected(quarter, 0, 0);
+    EXPECT_NEAR(w_axis.x, -1.0f, 1e-6);
+    EXPECT_NEAR(w_axis.y, 0.0f, 1e-6);
+    EXPECT_NEAR(w_axis.z, 0.0f, 1e-6);
+    const Vertex3 x_axis = Vec4(1, 0, 0, 0).projected(quarter, 0, 0);
+    EXPECT_NEAR(x_axis.x, 0.0f, 1e-6);
+    EXPECT_EQ(Vec4(1, 0, 0, 0).projected(quarter, 0, 0).y, 0.0f);
+}
+
+// The exact figures rest on this order of rounding: sines and cosines to
+// float, every later step in double, the scale to float, the results to float.
+static Vertex3 reference_projection(const Vec4& p, float a1, float a2, float a3)
+{
+    const double s1 = float(std::sin(double(a1))), c1 = float(std::cos(double(a1)));
+    const double s2 = float(std::sin(double(a2))), c2 = float(std::cos(double(a2)));
+    const double s3 = float(std::sin(double(a3))), c3 = float(std::cos(double(a3)));
+    const double x = p.x, y = p.y, z = p.z, w = p.w;
+    const double d = s1 * x + c1 * s2 * y + c1 * c2 * s3 * z + c1 * c2 * c3 * w;
+    const double scale = float(std::pow(2.0, d));
+    return {float(scale * (c1 * x - s1 * s2 * y - s1 * c2 * s3 * z - s1 * c2 * c3 * w)),
+            float(scale * (c2 * y - s2 * s3 * z - s2 * c3 * w)), float(scale * (c3 * z - s3 * w))};
+}
+
+TEST(Projection, MatchesTheReferenceBitForBitOverManyInputs)
+{
+    int mismatches = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float a1 = float(i % 37) * 0.173f - 3.1f, a2 = float(i % 41) * -0.151f + 2.9f;
+        const float a3 = float(i % 43) * 0.31f - 6.0f;
+        const Vec4 p(float(i % 7) * 0.61f - 2, float(i % 11) * -0.37f + 1.9f, float(i % 13) * 0.3f - 1.8f,
+                     float(i % 17) * 0.23f - 2);
+        const Vertex3 got = p.projected(a1, a2, a3), want = reference_projection(p, a1, a2, a3);
+        const bool differs = got.x != want.x || got.y != want.y || got.z != want.z;
+        if (differs && mismatches < 3) ADD_FAILURE() << "input " << i << " projects elsewhere";
+        mismatches += differs;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Projection, FrameIsOrthonormalSoLengthsScaleByTwoToTheDepth)
+{
+    // |projection| = 2^d * sqrt(|p|^2 - d^2) for a unit view direction.
+    const float a1 = 0.8f, a2 = 0.4f, a3 = -2.0f;
+    const Vec4 p(0.5f, 1.5f, -0.25f, 1.0f);
+    const double s1 = std::sin(a1), c1 = std::cos(a1), s2 = std::sin(a2), c2 = std::cos(a2);
+    const double s3 = std::sin(a3), c3 = std::cos(a3);
+    const double d = s1 * p.x + c1 * s2 * p.y + c1 * c2 * s3 * p.z + c1 * c2 * c3 * p.w;
+    const double norm2 = double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z + double(p.w) * p.w;
+    const Vertex3 v = p.projected(a1, a2, a3);
+    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    EXPECT_NEAR(length, std::pow(2.0, d) * std::sqrt(norm2 - d * d), 1e-5);
+}

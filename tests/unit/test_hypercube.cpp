@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/hypercube.h"
+#include "keys.h"
+
+TEST(Hypercube, VerticesAreTheCornersByNumber)
+{
+    const Hypercube cube;
+    ASSERT_EQ(cube.vertices.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        const Vec4 corner{std::uint8_t(i)};
+        const Vec4& v = cube.vertices[i];
+        EXPECT_TRUE(v.x == corner.x && v.y == corner.y && v.z == corner.z && v.w == corner.w) << i;
+    }
+}
+
+TEST(Hypercube, EdgesInTheOrderConstructionFindsThem)
+{
+    const std::vector<std::pair<int, int>> expected = {
+        {0, 1},   {0, 2},   {0, 4},   {0, 8},   {1, 3},   {1, 5},   {1, 9},   {2, 3},
+        {2, 6},   {2, 10},  {3, 7},   {3, 11},  {4, 5},   {4, 6},   {4, 12},  {5, 7},
+        {5, 13},  {6, 7},   {6, 14},  {7, 15},  {8, 9},   {8, 10},  {8, 12},  {9, 11},
+        {9, 13},  {10, 11}, {10, 14}, {11, 15}, {12, 13}, {12, 14}, {13, 15}, {14, 15}};
+    const Hypercube cube;
+    std::vector<std::pair<int, int>> got;
+    for (const Edge& e : cube.edges) got.push_back({e.low, e.high});
+    EXPECT_EQ(got, expected);
+}
+
+TEST(Hypercube, FacesInTheOrderConstructionFindsThem)
+{
+    const std::vector<std::vector<int>> expected = {
+        {0, 1, 2, 3},     {0, 1, 4, 5},     {0, 1, 8, 9},     {0, 2, 4, 6},     {0, 2, 8, 10},
+        {0, 4, 8, 12},    {1, 3, 5, 7},     {1, 3, 9, 11},    {1, 5, 9, 13},    {2, 3, 6, 7},
+        {2, 3, 10, 11},   {2, 6, 10, 14},   {3, 7, 11, 15},   {4, 5, 6, 7},     {4, 5, 12, 13},
+        {4, 6, 12, 14},   {5, 7, 13, 15},   {6, 7, 14, 15},   {8, 9, 10, 11},   {8, 9, 12, 13},
+        {8, 10, 12, 14},  {9, 11, 13, 15},  {10, 11, 14, 15}, {12, 13, 14, 15}};
+    const Hypercube cube;
+    std::vector<std::vector<int>> got;
+    for (const Face& f : cube.faces) got.push_back({f.corners[0], f.corners[1], f.corners[2], f.corners[3]});
+    EXPECT_EQ(got, expected);
+}
+
+TEST(Hypercube, EveryVertexLiesOnFourEdgesAndSixFaces)
+{
+    const Hypercube cube;
+    int edges[16] = {}, faces[16] = {};
+    for (const Edge& e : cube.edges) ++edges[e.low], ++edges[e.high];
+    for (const Face& f : cube.faces)
+        for (int c : f.corners) ++faces[c];
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(edges[i], 4) << i;
+        EXPECT_EQ(faces[i], 6) << i;
+    }
+}
+
+TEST(Hypercube, FaceColoursRunFromGreenToRed)
+{
+    struct Case {
+        int face;
+        float red, green;
+    };
+    const Case cases[] = {{0, 0, 2}, {11, float(22.0 / 23), float(24.0 / 23)},
+                          {12, float(24.0 / 23), float(22.0 / 23)}, {23, 2, 0}};
+    for (const Case& c : cases) {
+        const Color4 colour = face_color(c.face, 24);
+        EXPECT_EQ(colour.r, c.red) << c.face;
+        EXPECT_EQ(colour.g, c.green) << c.face;
+        EXPECT_EQ(colour.b, 0.0f);
+        EXPECT_EQ(colour.a, 0.1f);
+    }
+}
+
+TEST(Hypercube, HoldingQForHundredFramesGivesTheFloatSum)
+{
+    HeldKeys keys({SDLK_q});
+    Hypercube cube;
+    for (int i = 0; i < 100; ++i) cube.update();
+    EXPECT_EQ(cube.angle1, 0.99999934f);
+    EXPECT_EQ(cube.angle2, 0.0f);
+    EXPECT_EQ(cube.angle3, 0.0f);
+}
+
+TEST(Hypercube, EachKeyTurnsItsAngle)
+{
+    struct Case {
+        SDLKey key;
+        float angle1, angle2, angle3;
+    };
+    const float step = float(0.0 + 0.01);
+    const Case cases[] = {{SDLK_q, step, 0, 0},  {SDLK_a, -step, 0, 0}, {SDLK_w, 0, step, 0},
+                          {SDLK_s, 0, -step, 0}, {SDLK_e, 0, 0, step},  {SDLK_d, 0, 0, -step}};
+    for (const Case& c : cases) {
+        HeldKeys keys({c.key});
+        Hypercube cube;
+        cube.update();
+        EXPECT_EQ(cube.angle1, c.angle1) << c.key;
+        EXPECT_EQ(cube.angle2, c.angle2) << c.key;
+        EXPECT_EQ(cube.angle3, c.angle3) << c.key;
+    }
+}
+
+TEST(Hypercube, OppositeKeysCancelWithinRounding)
+{
+    HeldKeys keys({SDLK_q, SDLK_a, SDLK_w, SDLK_s});
+    Hypercube cube;
+    cube.angle1 = 0.3f;
+    cube.update();
+    // Two float stores in a row: back within rounding of the 0.01 step.
+    EXPECT_NEAR(cube.angle1, 0.3f, 3e-8);
+    EXPECT_NEAR(cube.angle2, 0.0f, 1e-9);
+}
+
+TEST(Hypercube, KeypadZeroBeatsEveryTurningKey)
+{
+    HeldKeys keys({SDLK_q, SDLK_w, SDLK_e, SDLK_KP0});
+    Hypercube cube;
+    cube.angle1 = 1.5f;
+    cube.angle2 = -2.5f;
+    cube.angle3 = 7;
+    cube.update();
+    EXPECT_EQ(cube.angle1, 0.0f);
+    EXPECT_EQ(cube.angle2, 0.0f);
+    EXPECT_EQ(cube.angle3, 0.0f);
+}
