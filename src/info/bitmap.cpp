@@ -55,12 +55,13 @@ std::uint8_t* load_bitmap(const char* path, std::uint32_t* width, std::uint32_t*
     std::uint8_t* pixels = new (std::nothrow) std::uint8_t[size];
     if (!pixels) {
         fclose(file);
-        printf("Bitmap size %u x %u too large!\n", w, h);
+        printf("Not enough memory for a bitmap of %u x %u!\n", w, h);
         return nullptr;
     }
 
     // File rows run bottom-up in blue, green, red; 24-bit rows are padded to 4 bytes.
-    for (std::uint32_t j = 0; j < h; ++j) {
+    // An empty picture reads nothing that could land in the buffer.
+    for (std::uint32_t j = 0; j < h && w > 0; ++j) {
         std::uint8_t* row = pixels + 3ull * (h - 1 - j) * w;
         for (std::uint32_t k = 0; k < w; ++k) {
             row[3 * k + 2] = read_byte(file);

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <new>
 
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
+#include "info/bitmap.h"
 
 // Allocations left before operator new starts to fail; negative: never fails.
 static long allocations_left = -1;
 static long live_allocations = 0;
+static long allocation_calls = 0;
 
 void* operator new(std::size_t size)
 {
+    ++allocation_calls;
     if (allocations_left == 0) throw std::bad_alloc();
     if (allocations_left > 0) --allocations_left;
     void* p = std::malloc(size ? size : 1);
@@ -58,4 +63,50 @@ TEST(Allocation, HypercubeConstructionFailsCleanly)
 TEST(Allocation, HypersphereConstructionFailsCleanly)
 {
     expect_clean_failures([] { delete new Hypersphere(3, 10, 1001); });
+}
+
+// A 24-bit header of the given size and no pixels, in a file of its own.
+static std::string write_header(std::uint32_t width, std::uint32_t height)
+{
+    unsigned char header[54] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+        header[18 + i] = std::uint8_t(width >> (8 * i));
+        header[22 + i] = std::uint8_t(height >> (8 * i));
+    }
+    header[28] = 24;
+    const std::string path = testing::TempDir() + "allocation_header.bmp";
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite(header, 1, sizeof header, file);
+    fclose(file);
+    return path;
+}
+
+TEST(Allocation, OversizedPictureIsRefusedBeforeAnythingIsAllocated)
+{
+    const std::string path = write_header(0x60000000u, 1);
+    std::uint32_t width, height;
+    testing::internal::CaptureStdout();
+    const long before = allocation_calls;
+    std::uint8_t* pixels = load_bitmap(path.c_str(), &width, &height);
+    const long calls = allocation_calls - before;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(out, "Bitmap size 1610612736 x 1 too large!\n");
+    std::remove(path.c_str());
+}
+
+TEST(Allocation, PictureThatCannotBeAllocatedIsRefusedNotThrown)
+{
+    const std::string path = write_header(64, 64);
+    std::uint32_t width, height;
+    testing::internal::CaptureStdout();
+    allocations_left = 0;
+    std::uint8_t* pixels = nullptr;
+    EXPECT_NO_THROW(pixels = load_bitmap(path.c_str(), &width, &height));
+    allocations_left = -1;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(out, "Bitmap size 64 x 64 too large!\n");
+    std::remove(path.c_str());
 }
