@@ -107,6 +107,6 @@ TEST(Allocation, PictureThatCannotBeAllocatedIsRefusedNotThrown)
     allocations_left = -1;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(pixels, nullptr);
-    EXPECT_EQ(out, "Bitmap size 64 x 64 too large!\n");
+    EXPECT_EQ(out, "Not enough memory for a bitmap of 64 x 64!\n");
     std::remove(path.c_str());
 }
