@@ -1,0 +1,212 @@
+#!/usr/bin/python3
+"""The fault matrix, end to end: broken displays, broken pictures and the ways
+to quit, each with its exact console lines, exit status and an empty stderr.
+
+Run as: test_fault_matrix.py ORVANE WM_DELETE [unittest arguments]
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bitmaps  # noqa: E402
+import robust  # noqa: E402
+from robust import harness  # noqa: E402
+
+# Exit status of a start-up that found no video mode.
+STATUS_NO_VIDEO_MODE = 2
+
+GOOD_24 = bitmaps.bmp(64, 16)
+GOOD_32 = bitmaps.bmp(64, 16, bits=32)
+SCENE_KEYS = {1: "1", 2: "2", 3: "3"}
+
+
+class PictureDir:
+    """A working directory of its own whose img/ holds the given picture files (None: missing)."""
+
+    def __init__(self, info1, info2):
+        self.path = tempfile.mkdtemp(prefix="orvane-faults-")
+        os.mkdir(os.path.join(self.path, "img"))
+        for name, data in (("info1.bmp", info1), ("info2.bmp", info2)):
+            if data is not None:
+                with open(os.path.join(self.path, "img", name), "wb") as f:
+                    f.write(data)
+
+    def __enter__(self):
+        return self.path
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class Case(unittest.TestCase):
+    def finish(self, app, case, status=0):
+        """Checks the exit status and the empty stderr, and records the case."""
+        stdout = app.stdout()
+        robust.record(case, app.status, stdout)
+        self.assertEqual(app.status, status, stdout)
+        stderr = app.stderr_without_apitrace() if app.trace else app.stderr()
+        self.assertEqual(stderr, "", "stderr of %s" % case)
+        return stdout.splitlines()
+
+    def run_scene(self, app, scene, seconds=0.6):
+        """Chooses a scene on the info screen, lets it run, quits with Escape."""
+        app.wait_window()
+        time.sleep(0.3)
+        app.hold([SCENE_KEYS[scene]], 300)
+        time.sleep(seconds)
+        app.tap("Escape")
+        app.wait_exit()
+
+
+class DisplayFaults(Case):
+    def expect_no_window(self, case, server_args=(), env=None):
+        with harness.XServer(extra_args=server_args) as x, \
+                PictureDir(GOOD_24, GOOD_24) as cwd, \
+                harness.Program(x, cwd=cwd, env=env) as app:
+            app.wait_exit()
+            lines = self.finish(app, case, STATUS_NO_VIDEO_MODE)
+        robust.check_lines(self, robust.chain_lines(10, False), lines)
+
+    def test_dummy_video_driver_fails_all_ten_attempts(self):
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy")
+        self.expect_no_window("SDL_VIDEODRIVER=dummy", env=env)
+
+    def test_server_without_glx_fails_all_ten_attempts(self):
+        self.expect_no_window("Xvfb -extension GLX", server_args=["-extension", "GLX"])
+
+    def test_16_bit_screen_opens_a_window_and_runs_scene_1(self):
+        with harness.XServer(screen="1024x768x16") as x, \
+                PictureDir(GOOD_24, GOOD_32) as cwd, \
+                harness.Program(x, cwd=cwd, trace=True) as app:
+            app.wait_window()
+            time.sleep(0.3)
+            app.hold(["1"], 300)
+            time.sleep(0.5)
+            shot = app.screenshot()
+            app.tap("Escape")
+            app.wait_exit()
+            lines = self.finish(app, "Xvfb 16-bit screen, scene 1")
+            _, rest = robust.split_startup(self, lines)
+            self.assertEqual(rest, ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."])
+            first, last, frames = robust.scenes_in_trace(app.trace_path)
+        self.assertEqual((first, last), (0, 1), "%d frames" % frames)
+        # The hypercube shows in both eye views of the 16-bit window.
+        for x0 in (0, 512):
+            brightest = max(sum(shot.pixel(x, y)) for x in range(x0 + 8, x0 + 504, 3) for y in range(0, 576, 3))
+            self.assertGreater(brightest, 150, "eye view at x %d is dark" % x0)
+
+
+class PictureFaults(Case):
+    # (case, info1, info2, reader lines, textures given an image (upper, lower), scene then chosen)
+    CASES = [
+        ("both pictures missing", None, None,
+         ["Couldn't open file img/info1.bmp!", "Couldn't open file img/info2.bmp!"], (False, False), 1),
+        ("upper picture truncated in its pixels", bitmaps.truncated(64, 16, keep=54 + 1000), GOOD_32,
+         ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."], (True, True), 2),
+        ("lower picture of 8 bits per pixel", GOOD_24, bitmaps.unsupported_bits(8, 64, 16),
+         ["Loaded 24 bit bmp.", "Bitmap format 8 bits per pixel not supported!"], (True, False), 3),
+        ("upper picture claims 2147483648 x 2 pixels", bitmaps.overflowing(0x80000000, 2), GOOD_24,
+         ["Bitmap size 2147483648 x 2 too large!", "Loaded 24 bit bmp."], (False, True), 1),
+    ]
+
+    def run_with_pictures(self, case, info1, info2, scene):
+        """Runs the scene with these pictures under a tracer; returns (reader lines, trace calls up to the first swap, scenes)."""
+        with harness.XServer() as x, PictureDir(info1, info2) as cwd, \
+                harness.Program(x, cwd=cwd, trace=True) as app:
+            self.run_scene(app, scene)
+            lines = self.finish(app, "%s, scene %d" % (case, scene))
+            _, reader = robust.split_startup(self, lines)
+            ends = harness.frame_ends(app.trace_path)
+            self.assertTrue(ends, "no frame was shown")
+            first = harness.read_calls(app.trace_path, [(0, ends[0])])
+            scenes = robust.scenes_in_trace(app.trace_path)
+        return reader, first, scenes
+
+    def test_broken_pictures_leave_their_strips_without_an_image(self):
+        for case, info1, info2, reader_lines, images, scene in self.CASES:
+            with self.subTest(case=case):
+                reader, first_frame, (first, last, frames) = self.run_with_pictures(case, info1, info2, scene)
+                self.assertEqual(reader, reader_lines)
+                uploads = robust.texture_uploads(first_frame)
+                self.assertEqual(len(uploads), 2, uploads)
+                upper, lower = list(uploads)
+                self.assertEqual((uploads[upper] == 1, uploads[lower] == 1), images, uploads)
+                self.assertLessEqual(max(uploads.values()), 1, uploads)
+                # Both strips are still drawn, each with its own texture bound.
+                self.assertEqual(robust.strips_by_texture(first_frame), [upper, lower])
+                self.assertEqual((first, last), (0, scene), "%d frames" % frames)
+
+    def test_every_scene_is_reachable_without_usable_pictures(self):
+        overflowing, unsupported = bitmaps.overflowing(0x55555556, 1), bitmaps.unsupported_bits(16, 64, 16)
+        for scene in (1, 2, 3):
+            with self.subTest(scene=scene):
+                reader, first_frame, (first, last, frames) = self.run_with_pictures(
+                    "no usable picture", overflowing, unsupported, scene)
+                self.assertEqual(reader, ["Bitmap size 1431655766 x 1 too large!",
+                                          "Bitmap format 16 bits per pixel not supported!"])
+                self.assertEqual(sorted(robust.texture_uploads(first_frame).values()), [0, 0])
+                self.assertEqual((first, last), (0, scene), "%d frames" % frames)
+
+
+class QuitPaths(Case):
+    READER = ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."]
+
+    def test_window_close_on_the_info_screen(self):
+        with harness.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
+                harness.Program(x, cwd=cwd, trace=True) as app:
+            app.wait_window()
+            time.sleep(0.3)
+            app.close_window()
+            app.wait_exit()
+            lines = self.finish(app, "window closed on the info screen")
+            _, rest = robust.split_startup(self, lines)
+            self.assertEqual(rest, self.READER)
+            first, last, frames = robust.scenes_in_trace(app.trace_path)
+        self.assertEqual((first, last), (0, 0), "%d frames" % frames)
+
+    def test_window_close_during_a_scene(self):
+        with harness.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
+                harness.Program(x, cwd=cwd, trace=True) as app:
+            app.wait_window()
+            time.sleep(0.3)
+            app.hold(["3"], 300)
+            time.sleep(0.5)
+            app.close_window()
+            app.wait_exit()
+            lines = self.finish(app, "window closed during scene 3")
+            _, rest = robust.split_startup(self, lines)
+            self.assertEqual(rest, self.READER)
+            first, last, frames = robust.scenes_in_trace(app.trace_path)
+        self.assertEqual((first, last), (0, 3), "%d frames" % frames)
+
+    def test_escape_and_a_digit_in_one_poll_quit_without_a_scene(self):
+        # The digit alone, sent the same way, shows that both keys arrive in one poll and are seen.
+        for keys, case, scene in ((["Escape", "1"], "Escape and 1 in one poll", 0),
+                                  (["1"], "1 alone while stopped (control)", 1)):
+            with self.subTest(keys=keys), harness.XServer() as x, \
+                    PictureDir(GOOD_24, GOOD_32) as cwd, \
+                    harness.Program(x, cwd=cwd, trace=True) as app:
+                app.wait_window()
+                time.sleep(0.5)
+                robust.stopped_key_down(app, keys)
+                try:
+                    if scene:
+                        time.sleep(0.5)
+                        app.tap("Escape")
+                    app.wait_exit()
+                finally:
+                    app.key_up(*keys)
+                lines = self.finish(app, case)
+                _, rest = robust.split_startup(self, lines)
+                self.assertEqual(rest, self.READER)
+                first, last, frames = robust.scenes_in_trace(app.trace_path)
+                self.assertEqual((first, last), (0, scene), "%d frames" % frames)
+
+
+if __name__ == "__main__":
+    harness.main()
