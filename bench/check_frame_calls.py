@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""Checks that one frame of each scene still makes exactly the GL calls, with
+exactly the arguments, that the known-good build made.
+
+    check_frame_calls.py FRAME_BENCH REFERENCE [--save DIR] [--against DIR] [--update]
+
+Each scene's frame is drawn by `FRAME_BENCH --frames 1 --scenes N` under
+`apitrace trace` in an own Xvfb and listed call by call (frame_calls.py text).
+REFERENCE holds the call count and a digest of every block of the known-good
+listing, so a change is located to its first differing block of calls.
+--save DIR keeps the listings (DIR/sceneN.txt); --against DIR compares them
+call by call with listings saved from another build; --update rewrites
+REFERENCE from this build.
+"""
+
+import argparse
+import hashlib
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import frame_calls  # noqa: E402
+
+SCENES = (1, 2, 3)
+BLOCK = 4096
+
+
+class Xvfb:
+    """An own X server on a free display."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x576x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            self.proc.kill()
+            raise SystemExit("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def record(frame_bench, scene, directory, display):
+    """The listing of one frame of the scene, one line per call."""
+    trace = os.path.join(directory, "scene%d.trace" % scene)
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(["apitrace", "trace", "-o", trace, frame_bench, "--frames", "1", "--scenes", str(scene)],
+                   env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return [frame_calls.text_line(name, values) for name, values in frame_calls.read_frame(trace)]
+
+
+def digests(lines):
+    return [hashlib.sha256("".join(line + "\n" for line in lines[i:i + BLOCK]).encode()).hexdigest()[:16]
+            for i in range(0, len(lines), BLOCK)]
+
+
+def read_reference(path):
+    reference = {}
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "scene":
+                scene = int(words[1])
+                reference[scene] = (int(words[3]), [])
+            elif words[0] == "block":
+                reference[scene][1].append(words[2])
+    return reference
+
+
+def write_reference(path, listings):
+    with open(path, "w") as f:
+        f.write("# One frame of each scene from frame_bench --frames 1, listed call by call by\n"
+                "# frame_calls.py: the call count and a digest of every block of %d calls.\n"
+                "# Written by check_frame_calls.py --update from a known-good build.\n" % BLOCK)
+        for scene, lines in sorted(listings.items()):
+            f.write("scene %d calls %d\n" % (scene, len(lines)))
+            for i, digest in enumerate(digests(lines)):
+                f.write("block %d %s\n" % (i, digest))
+
+
+def first_difference(lines, other):
+    for i, (a, b) in enumerate(zip(lines, other)):
+        if a != b:
+            return i
+    return min(len(lines), len(other))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("frame_bench")
+    parser.add_argument("reference")
+    parser.add_argument("--save", help="keep the listings in this directory")
+    parser.add_argument("--against", help="compare call by call with the listings in this directory")
+    parser.add_argument("--update", action="store_true", help="rewrite the reference from this build")
+    args = parser.parse_args()
+
+    listings = {}
+    with tempfile.TemporaryDirectory(prefix="orvane-frame-calls-") as tmp, Xvfb() as x:
+        for scene in SCENES:
+            listings[scene] = record(args.frame_bench, scene, tmp, x.display)
+    if args.save:
+        os.makedirs(args.save, exist_ok=True)
+        for scene, lines in listings.items():
+            with open(os.path.join(args.save, "scene%d.txt" % scene), "w") as f:
+                f.write("".join(line + "\n" for line in lines))
+    if args.update:
+        write_reference(args.reference, listings)
+        print("wrote %s" % args.reference)
+        return 0
+
+    failed = False
+    reference = read_reference(args.reference)
+    for scene, lines in sorted(listings.items()):
+        count, blocks = reference[scene]
+        mine = digests(lines)
+        if len(lines) == count and mine == blocks:
+            print("scene %d: %d calls, all as in the reference" % (scene, len(lines)))
+        else:
+            failed = True
+            block = first_difference(mine, blocks)
+            print("scene %d: %d calls against %d in the reference; first difference within calls %d to %d"
+                  % (scene, len(lines), count, block * BLOCK, block * BLOCK + BLOCK - 1))
+        if args.against:
+            with open(os.path.join(args.against, "scene%d.txt" % scene)) as f:
+                other = f.read().splitlines()
+            i = first_difference(lines, other)
+            if i == len(lines) == len(other):
+                print("scene %d: identical call by call to %s" % (scene, args.against))
+            else:
+                failed = True
+                print("scene %d: call %d differs from %s:\n  this:  %s\n  there: %s"
+                      % (scene, i, args.against, lines[i] if i < len(lines) else "(end)",
+                         other[i] if i < len(other) else "(end)"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,56 @@
+// Micro-benchmarks of the models' hot spots, without a window.
+#include <benchmark/benchmark.h>
+
+#include "bench_scenes.h"
+
+// The projection of one vertex: the points of scene 2 in turn, under angles
+// that change from call to call as they do along a trail.
+static void projection_per_vertex(benchmark::State& state)
+{
+    const Hypersphere cloud(12, 5, 21);
+    float angles[64];
+    for (int i = 0; i < 64; ++i) angles[i] = float(0.37 * i - 11.0);
+    size_t i = 0;
+    for (auto _ : state) {
+        const Vec4& p = cloud.points[i % cloud.points.size()];
+        benchmark::DoNotOptimize(p.projected(angles[i % 64], angles[(i + 21) % 64], angles[(i + 42) % 64]));
+        ++i;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(projection_per_vertex);
+
+// One frame's update of scene 3: three histories of 1001 angles shifted, keys applied.
+static void hypersphere_update_1001(benchmark::State& state)
+{
+    hold_turn_keys();
+    Hypersphere cloud(3, 10, 1001);
+    for (auto _ : state) {
+        cloud.update();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(hypersphere_update_1001);
+
+static void construct_hypercube(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Hypercube cube;
+        benchmark::DoNotOptimize(cube.faces.data());
+    }
+}
+BENCHMARK(construct_hypercube);
+
+static void construct_hypersphere(benchmark::State& state)
+{
+    const auto resolution = std::uint8_t(state.range(0));
+    const auto trail_step = std::uint8_t(state.range(1));
+    const auto history_length = std::uint16_t(state.range(2));
+    for (auto _ : state) {
+        Hypersphere cloud(resolution, trail_step, history_length);
+        benchmark::DoNotOptimize(cloud.points.data());
+    }
+}
+BENCHMARK(construct_hypersphere)->Args({12, 5, 21})->Args({3, 10, 1001});
+
+BENCHMARK_MAIN();

@@ -1,0 +1,176 @@
+#!/bin/bash
+# Measures what each scene costs and writes the results as markdown tables:
+#  - frame: one scene frame as the viewer draws it (frame_bench), unpaced;
+#  - floor: the GL's own cost of the same calls, recorded with apitrace from a
+#    frame of frame_bench and issued again by gl_floor, in the same run;
+#  - own code: the models' update and both eyes' draw against a GL sink (core_bench);
+#  - micro-benchmarks (Google Benchmark);
+#  - pacing: the real, unmodified viewer, its swap times seen by swap_watch.
+# Everything runs in an own Xvfb, started here and stopped at the end.
+#
+#   scripts/bench.sh [--smoke] [OUTPUT]
+#
+# OUTPUT defaults to bench/results.md (and the tables go to standard output
+# too). --smoke runs everything for a handful of frames only, to show that it
+# all still works; its figures mean nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=false
+if [ "${1:-}" = "--smoke" ]; then
+    smoke=true
+    shift
+fi
+output="${1:-bench/results.md}"
+build="${BUILD_DIR:-build}"
+
+if $smoke; then
+    frames=3 rounds=1 pace_skip=0.2 pace_seconds=0.5 micro_time=0.001
+    identity_args=(--angles 1048573 --random 10000 --program 10000)
+else
+    frames=300 rounds=3 pace_skip=1 pace_seconds=5 micro_time=0.5
+    identity_args=(--angles 65537 --random 1000000 --program 1000000)
+fi
+
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orvane frame_bench gl_floor core_bench micro_bench swap_watch \
+    identity_check >/dev/null
+bin="$build/bench"
+
+tmp=$(mktemp -d /tmp/orvane-bench-XXXXXX)
+xvfb_pid=""
+viewer_pid=""
+cleanup() {
+    if [ -n "$viewer_pid" ] && kill -0 "$viewer_pid" 2>/dev/null; then kill "$viewer_pid"; fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x576x24 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$tmp/display")"
+
+# The value of key=NAME in a line of key=value words.
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
+# The median of numbers given as arguments.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f %%", (b > 0 ? 100 * a / b : 0) }'; }
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# The floor's calls: one frame per scene, recorded from frame_bench.
+for scene in 1 2 3; do
+    apitrace trace -o "$tmp/scene$scene.trace" "$bin/frame_bench" --frames 1 --scenes "$scene" >/dev/null 2>&1
+    /usr/bin/python3 bench/frame_calls.py bin "$tmp/scene$scene.trace" "$tmp/scene$scene.calls"
+done
+
+renderer=$("$bin/frame_bench" --frames 1 --scenes 1 | sed -n 's/^renderer: //p')
+
+# Frame and floor alternate per scene and round, so that both see the same machine.
+declare -A frame_median frame_p95 floor_median floor_p95 core_median core_p95
+for scene in 1 2 3; do
+    fm=() fp=() lm=() lp=()
+    for _ in $(seq "$rounds"); do
+        line=$("$bin/frame_bench" --frames "$frames" --scenes "$scene" | grep '^frame ')
+        fm+=("$(field median_ms "$line")") fp+=("$(field p95_ms "$line")")
+        line=$("$bin/gl_floor" --frames "$frames" "$scene=$tmp/scene$scene.calls" | grep '^floor ')
+        lm+=("$(field median_ms "$line")") lp+=("$(field p95_ms "$line")")
+    done
+    frame_median[$scene]=$(median "${fm[@]}") frame_p95[$scene]=$(median "${fp[@]}")
+    floor_median[$scene]=$(median "${lm[@]}") floor_p95[$scene]=$(median "${lp[@]}")
+    line=$("$bin/core_bench" --frames "$frames" --scenes "$scene" | grep '^core ')
+    core_median[$scene]=$(field median_ms "$line") core_p95[$scene]=$(field p95_ms "$line")
+done
+
+"$bin/micro_bench" --benchmark_format=csv --benchmark_min_time="$micro_time" 2>/dev/null >"$tmp/micro.csv"
+"$bin/identity_check" "${identity_args[@]}" >"$tmp/identity.txt" || true
+
+# Pacing: the real viewer, scene chosen on its info screen, 5 seconds at rest
+# and 5 seconds with q, w and e held.
+pace() {
+    local scene=$1 window line
+    "$build/orvane" >"$tmp/viewer$scene.log" 2>&1 &
+    viewer_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvane$' | head -n 1)
+    # Without a window manager the keyboard focus follows the pointer.
+    xdotool mousemove --window "$window" 512 288
+    sleep 0.2
+    xdotool keydown "$scene"
+    sleep 0.3
+    xdotool keyup "$scene"
+    line=$("$bin/swap_watch" "$window" "$pace_skip" "$pace_seconds")
+    echo "$scene rest $line" >>"$tmp/pacing.txt"
+    xdotool keydown q w e
+    line=$("$bin/swap_watch" "$window" "$pace_skip" "$pace_seconds")
+    xdotool keyup q w e
+    echo "$scene turning $line" >>"$tmp/pacing.txt"
+    xdotool key Escape
+    for _ in $(seq 100); do
+        kill -0 "$viewer_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$viewer_pid" 2>/dev/null; then kill "$viewer_pid"; fi
+    wait "$viewer_pid" 2>/dev/null || true
+    viewer_pid=""
+}
+: >"$tmp/pacing.txt"
+for scene in 1 2 3; do pace "$scene"; done
+
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+{
+    echo "# Benchmark results"
+    echo
+    echo "Measured by \`scripts/bench.sh\`$($smoke && echo ' --smoke (figures meaningless)') on $(date -u '+%Y-%m-%d %H:%M UTC')."
+    echo
+    echo "- Cores (nproc): $(nproc)"
+    echo "- GL renderer: $renderer"
+    echo "- Load average before / after: $load_before / $load_after"
+    echo "- Frames: $frames unpaced frames per run, $rounds runs each of frame and floor, alternating; median of the runs' figures"
+    echo
+    echo "## Frame cost against the GL floor"
+    echo
+    echo "Frame: update, both eye views and the swap of the scene, glFinish before each clock read, keys q, w and e held."
+    echo "Floor: the same frame's GL calls, recorded with apitrace and issued again from memory."
+    echo "Own code: the models' update and both eyes' draw built against a GL sink instead of libGL."
+    echo
+    echo "| scene | frame median ms | frame p95 ms | floor median ms | floor p95 ms | frame / floor | own code median ms | own code p95 ms | own code / frame |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    for scene in 1 2 3; do
+        echo "| $scene | ${frame_median[$scene]} | ${frame_p95[$scene]} | ${floor_median[$scene]} | ${floor_p95[$scene]} |" \
+            "$(ratio "${frame_median[$scene]}" "${floor_median[$scene]}") | ${core_median[$scene]} | ${core_p95[$scene]} |" \
+            "$(percent "${core_median[$scene]}" "${frame_median[$scene]}") |"
+    done
+    echo
+    echo "## Pacing of the real viewer"
+    echo
+    echo "Swap times of the unmodified viewer, seen as damage to its window; $pace_seconds s per row after $pace_skip s settling."
+    echo
+    echo "| scene | keys | swaps | fps | median period ms | p95 ms | p99 ms | min ms | max ms |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    while read -r scene state line; do
+        keys=$([ "$state" = rest ] && echo none || echo "q, w, e held")
+        echo "| $scene | $keys | $(field swaps "$line") | $(field fps "$line") | $(field median_ms "$line") |" \
+            "$(field p95_ms "$line") | $(field p99_ms "$line") | $(field min_ms "$line") | $(field max_ms "$line") |"
+    done <"$tmp/pacing.txt"
+    echo
+    echo "## Micro-benchmarks"
+    echo
+    echo "| benchmark | time per iteration | CPU per iteration |"
+    echo "|---|---|---|"
+    awk -F, '$1 ~ /^"/ && $5 != "" { gsub(/"/, "", $1); printf "| %s | %.1f %s | %.1f %s |\n", $1, $3, $5, $4, $5 }' "$tmp/micro.csv"
+    echo
+    echo "## Bit identity of the projection"
+    echo
+    sed 's/^/    /' "$tmp/identity.txt"
+} | tee "$output"
