@@ -1,6 +1,7 @@
 #include "geometry/hypersphere.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -54,12 +55,13 @@ Hypersphere::~Hypersphere()
     delete[] angle3_history;
 }
 
+// Entry k takes entry k-1, from the end down; one block move per history.
 void Hypersphere::update()
 {
-    for (unsigned k = history_length - 1u; history_length >= 2 && k >= 1; --k) {
-        angle1_history[k] = angle1_history[k - 1];
-        angle2_history[k] = angle2_history[k - 1];
-        angle3_history[k] = angle3_history[k - 1];
+    if (history_length >= 2) {
+        std::copy_backward(angle1_history, angle1_history + history_length - 1, angle1_history + history_length);
+        std::copy_backward(angle2_history, angle2_history + history_length - 1, angle2_history + history_length);
+        std::copy_backward(angle3_history, angle3_history + history_length - 1, angle3_history + history_length);
     }
     turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
 }
