@@ -1,0 +1,490 @@
+"""Drives the real viewer under an own Xvfb: keys, window close, screenshots and GL traces.
+
+Typical use (every object is also a context manager that cleans up after itself):
+
+    with XServer() as x, Program(x, trace=True) as app:
+        app.wait_window()
+        app.hold(["1"], 200)
+        app.tap("Escape")
+        status = app.wait_exit()
+        calls = read_calls(app.trace_path)
+
+A test script ends with `harness.main()`, which takes the viewer binary and the
+wm_delete helper from the command line (as CTest passes them) and runs unittest.
+"""
+
+import ctypes
+import os
+import pickle
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Set by main() from the command line; the defaults suit a build in build/.
+ORVANE = os.path.join(REPO, "build", "orvane")
+WM_DELETE = os.path.join(REPO, "build", "tests", "e2e", "wm_delete")
+
+# The call flag apitrace sets on the call that ends a frame (the buffer swap).
+CALL_FLAG_END_FRAME = 1 << 5
+
+
+_LIBC = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    """Runs in a started child: SIGTERM it when the harness dies, so no Xvfb outlives a killed test."""
+    _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class HarnessError(Exception):
+    """A step of the harness could not be done (timeout, missing window, tool failure)."""
+
+
+def wait_until(predicate, timeout, interval=0.02, what="condition"):
+    """Polls predicate() until it returns a true value, which is returned; raises HarnessError on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise HarnessError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def _group_members(pgid):
+    """The ids of the live (not zombie) processes in the process group pgid."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] != "Z" and int(fields[2]) == pgid:
+            members.append(int(entry))
+    return members
+
+
+def _kill_group(proc, grace):
+    """Stops a process started in its own session and all its group: SIGTERM, then SIGKILL after grace seconds."""
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
+        if proc.poll() is not None and not _group_members(proc.pid):
+            return
+        try:
+            os.killpg(proc.pid, sig)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline:
+            if proc.poll() is not None and not _group_members(proc.pid):
+                return
+            time.sleep(0.02)
+
+
+class XServer:
+    """An own Xvfb on a free display (found with -displayfd), without TCP and without server resets."""
+
+    def __init__(self, extra_args=(), screen="1024x768x24", timeout=20.0):
+        """extra_args go to Xvfb as they are, e.g. ["-extension", "GLX"]; screen is WxHxDEPTH of screen 0."""
+        self.extra_args = list(extra_args)
+        self.screen = screen
+        self.timeout = timeout
+        self.proc = None
+        self.display = None
+        self._log = None
+
+    def start(self):
+        """Starts Xvfb and waits until it has announced its display; returns self."""
+        read_end, write_end = os.pipe()
+        self._log = tempfile.TemporaryFile()
+        args = ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                "-screen", "0", self.screen] + self.extra_args
+        try:
+            self.proc = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                         stdout=self._log, stderr=self._log, start_new_session=True,
+                                         preexec_fn=_die_with_parent)
+        finally:
+            os.close(write_end)
+        try:
+            text = b""
+            deadline = time.monotonic() + self.timeout
+            while not text.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                ready, _, _ = select.select([read_end], [], [], max(left, 0))
+                chunk = os.read(read_end, 64) if ready else b""
+                if not chunk:
+                    self.stop()
+                    raise HarnessError("Xvfb did not announce a display: " + self.log())
+                text += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + text.decode().strip()
+        return self
+
+    def env(self, base=None):
+        """A copy of base (default os.environ) with DISPLAY pointing at this server."""
+        env = dict(os.environ if base is None else base)
+        env["DISPLAY"] = self.display
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def log(self):
+        """What Xvfb printed so far."""
+        if not self._log:
+            return ""
+        self._log.seek(0)
+        return self._log.read().decode(errors="replace")
+
+    def stop(self):
+        """Stops Xvfb (SIGTERM, then SIGKILL) and waits for it; safe to call twice."""
+        if self.proc:
+            _kill_group(self.proc, 5.0)
+            self.proc = None
+        if self._log:
+            self._log.close()
+            self._log = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class Image:
+    """An RGB screenshot: width, height and pixel(x, y) -> (r, g, b), origin at the top left."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        """The (r, g, b) bytes of the pixel in column x, row y (row 0 at the top)."""
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def region_mean(self, x0, y0, x1, y1):
+        """The mean (r, g, b) over columns x0..x1-1 and rows y0..y1-1."""
+        sums = [0, 0, 0]
+        for y in range(y0, y1):
+            row = self.data[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+            for c in range(3):
+                sums[c] += sum(row[c::3])
+        n = (x1 - x0) * (y1 - y0)
+        return tuple(s / n for s in sums)
+
+
+def parse_ppm(data):
+    """Parses a binary PPM (P6, maxval 255) into an Image."""
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise HarnessError("unexpected image header %r" % fields)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + 3 * width * height]
+    if len(pixels) != 3 * width * height:
+        raise HarnessError("short image data")
+    return Image(width, height, pixels)
+
+
+class Program:
+    """The viewer on an XServer, optionally under `apitrace trace`; stdout and stderr kept apart."""
+
+    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None):
+        """binary defaults to ORVANE; cwd is the working directory (where img/ is looked up)."""
+        self.xserver = xserver
+        self.binary = binary or ORVANE
+        self.cwd = cwd
+        self.trace = trace
+        self.env = xserver.env(env)
+        self.tmpdir = tempfile.mkdtemp(prefix="orvane-e2e-")
+        self.trace_path = os.path.join(self.tmpdir, "run.trace") if trace else None
+        self.proc = None
+        self.window = None
+        self.status = None
+        self._out = self._err = None
+
+    def start(self):
+        """Starts the program; returns self."""
+        args = [self.binary]
+        if self.trace:
+            args = ["apitrace", "trace", "-o", self.trace_path] + args
+        self._out = open(os.path.join(self.tmpdir, "stdout"), "w+b")
+        self._err = open(os.path.join(self.tmpdir, "stderr"), "w+b")
+        self.proc = subprocess.Popen(args, cwd=self.cwd, env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=self._out, stderr=self._err, start_new_session=True,
+                                     preexec_fn=_die_with_parent)
+        return self
+
+    def _tool(self, *args, check=True):
+        """Runs an X tool against this program's display and returns its stdout."""
+        done = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=30)
+        if check and done.returncode != 0:
+            raise HarnessError("%s failed (%d): %s" % (args[0], done.returncode,
+                                                       done.stderr.decode(errors="replace")))
+        return done.stdout
+
+    def _find_window(self):
+        """The id of the visible window named Orvane, or None (also when several are visible)."""
+        if self.proc.poll() is not None:
+            raise HarnessError("program ended (status %d) before its window showed:\n%s"
+                               % (self.proc.returncode, self.stdout()))
+        out = self._tool("xdotool", "search", "--onlyvisible", "--name", "^Orvane$", check=False)
+        ids = out.split()
+        return int(ids[0]) if len(ids) == 1 else None
+
+    def wait_window(self, timeout=30.0):
+        """Waits for the one visible window named "Orvane", moves the pointer over it and returns its id."""
+        def stable():
+            first = self._find_window()
+            if first is None:
+                return None
+            time.sleep(0.05)
+            return first if self._find_window() == first else None
+        self.window = wait_until(stable, timeout, what="the Orvane window")
+        self.point_at_window()
+        return self.window
+
+    def geometry(self):
+        """(x, y, width, height) of the window on the screen."""
+        out = self._tool("xdotool", "getwindowgeometry", "--shell", str(self.window)).decode()
+        values = dict(line.split("=", 1) for line in out.split())
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def point_at_window(self):
+        """Moves the pointer into the middle of the window: without a window manager, focus follows it."""
+        _, _, width, height = self.geometry()
+        self._tool("xdotool", "mousemove", "--sync", "--window", str(self.window),
+                   str(width // 2), str(height // 2))
+
+    def key_down(self, *keys):
+        """Presses the keys (X keysym names such as q, 1, Escape, KP_Insert) and keeps them held."""
+        self._tool("xdotool", "keydown", *keys)
+
+    def key_up(self, *keys):
+        """Releases the keys."""
+        self._tool("xdotool", "keyup", *keys)
+
+    def hold(self, keys, ms):
+        """Holds the keys together for ms milliseconds, then releases them."""
+        self.key_down(*keys)
+        try:
+            time.sleep(ms / 1000.0)
+        finally:
+            self.key_up(*keys)
+
+    def tap(self, key):
+        """Presses and at once releases one key (enough for Escape, which acts as a key-down event)."""
+        self._tool("xdotool", "key", key)
+
+    def close_window(self):
+        """Sends the window a WM_DELETE_WINDOW client message, as a window manager does on close."""
+        self._tool(WM_DELETE, self.xserver.display, str(self.window))
+
+    def screenshot(self):
+        """The window's current contents as an Image (read from the root window, cropped)."""
+        x, y, width, height = self.geometry()
+        data = self._tool("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                          "-depth", "8", "ppm:-")
+        return parse_ppm(data)
+
+    def wait_exit(self, timeout=30.0):
+        """Waits for the program to end and returns its exit status; kills it and raises on timeout."""
+        try:
+            self.status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            _kill_group(self.proc, 1.0)
+            raise HarnessError("program did not end within %.1f s" % timeout)
+        return self.status
+
+    def frames_traced(self):
+        """How many frames the trace holds so far; apitrace writes in chunks, so small frames show up late."""
+        try:
+            return len(read_calls(self.trace_path, "frame"))
+        except HarnessError:
+            return 0
+
+    def trace_size(self):
+        """The size of the trace file so far, in bytes (a cheap progress measure while the program runs)."""
+        try:
+            return os.path.getsize(self.trace_path)
+        except OSError:
+            return 0
+
+    def wait_trace_size(self, size, timeout=60.0):
+        """Waits until the trace file has grown to at least size bytes."""
+        wait_until(lambda: self.trace_size() >= size, timeout, interval=0.02, what="a %d-byte trace" % size)
+
+    def wait_frames(self, count, timeout=60.0):
+        """Waits until the trace holds at least count frames; returns the number seen."""
+        def enough():
+            seen = self.frames_traced()
+            return seen if seen >= count else 0
+        return wait_until(enough, timeout, interval=0.1, what="%d traced frames" % count)
+
+    def running(self):
+        """True while the program has not ended."""
+        return self.proc.poll() is None
+
+    def stdout(self):
+        """Everything the program wrote to standard output so far, as text."""
+        return self._read(self._out)
+
+    def stderr(self):
+        """Everything written to standard error so far, as text (under apitrace including its own lines)."""
+        return self._read(self._err)
+
+    def stderr_without_apitrace(self):
+        """Standard error without the "apitrace: " lines that the tracer adds."""
+        return "".join(line for line in self.stderr().splitlines(True) if not line.startswith("apitrace: "))
+
+    @staticmethod
+    def _read(f):
+        if f is None:
+            return ""
+        f.flush()
+        f.seek(0)
+        return f.read().decode(errors="replace")
+
+    def stop(self):
+        """Kills the program if it still runs and removes its temporary files (the trace included)."""
+        if self.proc:
+            _kill_group(self.proc, 1.0)
+        for f in (self._out, self._err):
+            if f:
+                f.close()
+        self._out = self._err = None
+        shutil.rmtree(self.tmpdir, ignore_errors=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class Pointer(int):
+    """A pointer value in a trace (apitrace pickles pointers as unpickle.Pointer)."""
+
+
+class _TraceUnpickler(pickle.Unpickler):
+    def find_class(self, module, name):
+        if module == "unpickle" and name == "Pointer":
+            return Pointer
+        raise pickle.UnpicklingError("unexpected class %s.%s in trace" % (module, name))
+
+
+class Call:
+    """One recorded call: number no, function name, args (tuple of values in GL order), names, ret, flags."""
+
+    __slots__ = ("no", "name", "args", "names", "ret", "flags")
+
+    def __init__(self, no, name, args, ret, flags):
+        self.no, self.name, self.ret, self.flags = no, name, ret, flags
+        self.names, self.args = tuple(zip(*args)) if args else ((), ())
+
+    def arg(self, name):
+        """The value of the argument called name."""
+        return self.args[self.names.index(name)]
+
+    def ends_frame(self):
+        """True for the call that ends a frame (the buffer swap)."""
+        return bool(self.flags & CALL_FLAG_END_FRAME)
+
+    def __repr__(self):
+        return "%d %s%r" % (self.no, self.name, self.args)
+
+
+def _callset(calls):
+    if calls is None or isinstance(calls, str):
+        return calls
+    return ",".join("%d-%d" % (a, b) for a, b in calls)
+
+
+def read_calls(trace, calls=None):
+    """The calls of a trace as Call objects via `apitrace pickle`; calls is a callset string or [(first, last)]."""
+    args = ["apitrace", "pickle"]
+    callset = _callset(calls)
+    if callset:
+        args.append("--calls=" + callset)
+    args.append(trace)
+    result = []
+    with subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE) as proc:
+        unpickler = _TraceUnpickler(proc.stdout)
+        while True:
+            try:
+                no, name, arglist, ret, flags = unpickler.load()
+            except EOFError:
+                break
+            result.append(Call(no, name, arglist, ret, flags))
+        err = proc.stderr.read()
+    if proc.returncode != 0:
+        raise HarnessError("apitrace pickle failed: " + err.decode(errors="replace"))
+    return result
+
+
+def frame_ends(trace):
+    """The call numbers of the calls that end frames, in order."""
+    return [c.no for c in read_calls(trace, "frame")]
+
+
+def split_frames(calls):
+    """Splits a call list into frames, each ending with its swap; a trailing partial frame is kept."""
+    frames, current = [], []
+    for call in calls:
+        current.append(call)
+        if call.ends_frame():
+            frames.append(current)
+            current = []
+    if current:
+        frames.append(current)
+    return frames
+
+
+def read_frames(trace, indices, ends=None):
+    """The calls of the frames with the given 0-based indices (frame i ends with swap i), as lists."""
+    ends = frame_ends(trace) if ends is None else ends
+    frames = []
+    for i in indices:
+        first = ends[i - 1] + 1 if i > 0 else 0
+        frames.append(read_calls(trace, [(first, ends[i])]))
+    return frames
+
+
+def _exit_on_signal(signum, frame):
+    raise SystemExit(128 + signum)
+
+
+def main():
+    """Test-script entry: script.py ORVANE WM_DELETE [unittest args]; runs unittest with the rest."""
+    global ORVANE, WM_DELETE
+    # A terminated test still runs its cleanups, which stop its Xvfb and program.
+    signal.signal(signal.SIGTERM, _exit_on_signal)
+    signal.signal(signal.SIGHUP, _exit_on_signal)
+    argv = list(sys.argv)
+    if len(argv) >= 3 and not argv[1].startswith("-"):
+        ORVANE, WM_DELETE = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+        del argv[1:3]
+    unittest.main(argv=argv, verbosity=2)

@@ -1,0 +1,101 @@
+"""The harness cleans up after itself: servers, programs and temporary files, also when a test is killed."""
+
+import os
+import signal
+import subprocess
+import sys
+import unittest
+
+import harness
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# A test process that starts a server and the traced viewer, reports them, then waits to be killed.
+CHILD = """
+import os, sys, time
+sys.path.insert(0, %r)
+import harness
+harness.ORVANE = %r
+harness.signal.signal(harness.signal.SIGTERM, harness._exit_on_signal)
+with harness.XServer() as x, harness.Program(x, trace=True) as app:
+    app.wait_window()
+    print(x.display, x.proc.pid, app.proc.pid, app.tmpdir, flush=True)
+    time.sleep(60)
+"""
+
+
+def alive(pid):
+    """True while the process exists and is not a zombie."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def descendants(pid):
+    """The ids of all processes below pid."""
+    children = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        children.append(int(entry))
+            except OSError:
+                pass
+    return children + [d for c in children for d in descendants(c)]
+
+
+def display_files(display):
+    n = display.lstrip(":")
+    return ["/tmp/.X%s-lock" % n, "/tmp/.X11-unix/X%s" % n]
+
+
+class HarnessTest(unittest.TestCase):
+
+    def test_parallel_servers_and_cleanup(self):
+        with harness.XServer() as a, harness.XServer(["-extension", "GLX"], "640x480x16") as b:
+            self.assertNotEqual(a.display, b.display)
+            with harness.Program(a, trace=True) as app:
+                app.wait_window()
+                self.assertEqual(app.geometry()[2:], (1024, 576))
+                below = descendants(app.proc.pid)
+                tmpdir = app.tmpdir
+            # Stopping a running program ends it and everything it started, and removes its files.
+            for pid in [app.proc.pid] + below:
+                self.assertFalse(alive(pid), "process %d left running" % pid)
+            self.assertFalse(os.path.exists(tmpdir))
+            servers = [(s.proc.pid, s.display) for s in (a, b)]
+        for pid, display in servers:
+            self.assertFalse(alive(pid))
+            for path in display_files(display):
+                self.assertFalse(os.path.exists(path), path + " left behind")
+
+    def test_killed_test_leaves_nothing_behind(self):
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(signal=sig.name):
+                child = subprocess.Popen([sys.executable, "-c", CHILD % (HERE, harness.ORVANE)],
+                                         stdout=subprocess.PIPE, text=True)
+                try:
+                    display, server, program, tmpdir = child.stdout.readline().split()
+                    os.kill(child.pid, sig)
+                    child.wait(30)
+                finally:
+                    if child.poll() is None:
+                        child.kill()
+                        child.wait()
+                    child.stdout.close()
+                pids = [int(server), int(program)]
+                harness.wait_until(lambda: not any(alive(p) for p in pids), 20,
+                                   what="the server and the program to end")
+                # A terminated test still runs its cleanups; a killed one cannot remove its files.
+                if sig == signal.SIGTERM:
+                    self.assertFalse(os.path.exists(tmpdir))
+                harness.shutil.rmtree(tmpdir, ignore_errors=True)
+                for path in display_files(display):
+                    harness.wait_until(lambda: not os.path.exists(path), 5, what=path + " to go")
+
+
+if __name__ == "__main__":
+    harness.main()

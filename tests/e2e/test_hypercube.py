@@ -1,0 +1,147 @@
+"""Scene 1 traced: every call of its frames against the reference, while keys turn and reset the view."""
+
+import time
+import unittest
+
+import expected_gl as g
+import harness
+import math4d as m
+import viewer
+
+# Turn key -> (index of the angle it turns, direction).
+TURN_KEYS = {"q": (0, 1), "a": (0, -1), "w": (1, 1), "s": (1, -1), "e": (2, 1), "d": (2, -1)}
+
+# Keypad 0 as it arrives with NumLock off and on, under both of its key names.
+RESETS = [("off", "KP_Insert"), ("off", "KP_0"), ("on", "KP_Insert"), ("on", "KP_0"),
+          ("on", "KP_Insert"), ("on", "KP_0")]
+
+
+class TurnFinder:
+    """Recognises a frame's view angles when at most one angle is away from 0, by corner 0's vertex."""
+
+    def __init__(self, limit=1000):
+        self.sequence = m.angle_sequence(limit)
+        self.index = {}
+        for slot in range(3):
+            for sign in (1, -1):
+                for k, a in enumerate(self.sequence):
+                    angles = [0.0, 0.0, 0.0]
+                    angles[slot] = sign * a
+                    self.index.setdefault(m.project(m.HYPERCUBE_VERTICES[0], *angles), (slot, sign * k))
+
+    def find(self, frame):
+        """(angle index, signed step count) of the frame; (any, 0) for all angles 0; None when nothing fits."""
+        vertex = next(c for c in frame if c.name == "glVertex3f")
+        return self.index.get(vertex.args)
+
+    def angles(self, slot, steps):
+        """The three view angles after `steps` signed steps of angle `slot`."""
+        angles = [0.0, 0.0, 0.0]
+        angles[slot] = (1 if steps >= 0 else -1) * self.sequence[abs(steps)]
+        return tuple(angles)
+
+
+def draw_part(frame, eye):
+    """The calls that the model makes for one eye: after the fog range, up to the next viewport."""
+    fogs = [i for i, c in enumerate(frame) if c.name == "glFogf" and c.args[0] == g.GL_FOG_END]
+    start = fogs[eye] + 1
+    end = next(i for i in range(start, len(frame)) if frame[i].name == "glViewport")
+    return frame[start:end]
+
+
+class HypercubeTest(unittest.TestCase):
+
+    def test_first_frame(self):
+        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+            app.wait_window()
+            viewer.start_scene(app, "1")
+            app.tap("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+            first = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))[0]
+            frame = viewer.from_clear(viewer.read_ranges(app.trace_path, [first])[0])
+        g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
+
+        # The same, in the plain numbers of the model: with all angles 0 the corners with w = -1 lie at
+        # +-0.5, those with w = +1 at +-2; the faces go from green to red; each eye ends on white.
+        draw = draw_part(frame, 0)
+        lines = [c for c in draw if c.name == "glBegin" and c.args == (g.GL_LINES,)]
+        strips = [c for c in draw if c.name == "glBegin" and c.args == (g.GL_TRIANGLE_STRIP,)]
+        self.assertEqual((len(lines), len(strips)), (32, 24))
+        vertices = [c.args for c in draw if c.name == "glVertex3f"]
+        for n, (low, high) in enumerate(m.HYPERCUBE_EDGES):
+            for corner, got in ((low, vertices[2 * n]), (high, vertices[2 * n + 1])):
+                size = 0.5 if corner < 8 else 2.0
+                want = tuple(size if corner >> bit & 1 else -size for bit in range(3))
+                self.assertEqual(got, want, "corner %d" % corner)
+        colours = [c.args for c in draw if c.name == "glColor4f"]
+        tenth = m.f32(0.1)
+        self.assertEqual(colours[0], (0.0, 2.0, 0.0, tenth))
+        self.assertEqual(colours[11], (m.f32(22 / 23), m.f32(24 / 23), 0.0, tenth))
+        self.assertEqual(colours[12], (m.f32(24 / 23), m.f32(22 / 23), 0.0, tenth))
+        self.assertEqual(colours[23], (2.0, 0.0, 0.0, tenth))
+        for eye in (0, 1):
+            self.assertEqual(draw_part(frame, eye)[-1].args, (1.0, 1.0, 1.0, 1.0))
+
+    def test_turn_keys_and_keypad_0(self):
+        script = list(zip(TURN_KEYS, RESETS))
+        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+            app.wait_window()
+            viewer.start_scene(app, "1")
+            numlock = "off"
+            for key, (lock, reset) in script:
+                # The right arrow turns the camera at the same time; keypad 0 must bring both back.
+                app.hold([key, "Right"], 150)
+                time.sleep(0.05)
+                if lock != numlock:
+                    app.tap("Num_Lock")
+                    numlock = lock
+                app.hold([reset], 80)
+                time.sleep(0.05)
+            app.tap("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+            calls = harness.read_calls(app.trace_path)
+        frames = [viewer.from_clear(f) for f in harness.split_frames(calls) if viewer.is_scene_frame(f)]
+
+        finder = TurnFinder()
+        default = g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0)))
+        runs = []          # per held turn key: (angle index, signed steps) of the frames while away from 0
+        after_reset = []   # the first frame at angle 0 after each run
+        turned_camera = 0
+        current = []
+        for n, frame in enumerate(frames):
+            found = finder.find(frame)
+            self.assertIsNotNone(found, "frame %d shows no angle of the turn sequences" % n)
+            slot, steps = found
+            angles = finder.angles(slot, steps)
+            for eye in (0, 1):
+                g.assert_calls(draw_part(frame, eye), g.hypercube_draw(angles))
+            translate = next(c for c in frame if c.name == "glTranslated")
+            if translate.args != tuple(-c for c in g.camera_eye(0)):
+                turned_camera += 1
+            else:
+                g.assert_calls(frame, g.scene_frame(g.hypercube_draw(angles)))
+            if steps != 0:
+                current.append(found)
+            elif current:
+                runs.append(current)
+                current = []
+                after_reset.append(frame)
+        self.assertEqual(current, [], "the last turn was not reset")
+        self.assertEqual(len(runs), len(script), "one turn and one reset per key: %r" % runs)
+        self.assertGreater(turned_camera, 0, "the right arrow never moved the camera")
+        for (key, (lock, reset)), run, frame in zip(script, runs, after_reset):
+            slot, sign = TURN_KEYS[key]
+            with self.subTest(key=key, reset=reset, numlock=lock):
+                self.assertEqual({s for s, _ in run}, {slot}, "%s turned another angle" % key)
+                # One step per frame from 0 while held, then it stays until keypad 0.
+                steps = [sign * k for _, k in run]
+                self.assertEqual(steps[0], 1)
+                rising = [b - a for a, b in zip(steps, steps[1:])]
+                self.assertTrue(all(d in (0, 1) for d in rising), steps)
+                self.assertEqual(rising, sorted(rising, reverse=True), steps)
+                # Keypad 0 restores the very first frame, camera included.
+                g.assert_calls(frame, default)
+
+
+if __name__ == "__main__":
+    harness.main()

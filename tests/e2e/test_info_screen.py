@@ -1,0 +1,258 @@
+"""The info screen of the real viewer: its GL set-up and frames, its picture on screen, and its keys."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import expected_gl as g
+import harness
+import math4d as m
+import viewer
+
+
+def read_bmp(path):
+    """(width, height, rows): a 24- or 32-bit BMP as top-down RGB rows, decoded independently of the viewer."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width = int.from_bytes(data[18:22], "little")
+    height = int.from_bytes(data[22:26], "little")
+    size = data[28] // 8
+    stride = width * size + (width % 4 if size == 3 else 0)
+    rows = []
+    for j in range(height):
+        row = bytearray()
+        start = 54 + j * stride
+        for k in range(width):
+            b, gr, r = data[start + k * size:start + k * size + 3]
+            row += bytes((r, gr, b))
+        rows.append(bytes(row))
+    rows.reverse()
+    return width, height, rows
+
+
+def upload_calls(name, picture):
+    """The calls that make one texture: its name, parameters in order, and the picture's upload."""
+    width, height, rows = read_bmp(os.path.join(harness.REPO, picture))
+    return [("glGenTextures", (1, [name])), ("glBindTexture", (g.GL_TEXTURE_2D, name)),
+            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_S, g.GL_REPEAT)),
+            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_T, g.GL_REPEAT)),
+            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_MAG_FILTER, g.GL_LINEAR)),
+            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_MIN_FILTER, g.GL_LINEAR)),
+            ("glTexImage2D", (g.GL_TEXTURE_2D, 0, 3, width, height, 0, g.GL_RGB, g.GL_UNSIGNED_BYTE,
+                              b"".join(rows)))]
+
+
+def strip(name, y0, y1):
+    """One picture strip from y0 up to y1 at z = -1, with t = 0 on its top edge."""
+    corners = [((0.0, 1.0), (-1.0, y0)), ((1.0, 1.0), (1.0, y0)), ((0.0, 0.0), (-1.0, y1)), ((1.0, 0.0), (1.0, y1))]
+    calls = [("glBindTexture", (g.GL_TEXTURE_2D, name)), ("glBegin", (g.GL_TRIANGLE_STRIP,))]
+    for st, xy in corners:
+        calls += [("glTexCoord2f", st), ("glVertex3f", xy + (-1.0,))]
+    return calls + [("glEnd", ())]
+
+
+def info_frame(upper, lower):
+    """One frame of the info screen with the two texture names."""
+    return ([("glClear", (g.GL_COLOR_BUFFER_BIT,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
+             ("glMatrixMode", (g.GL_PROJECTION,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
+             ("glEnable", (g.GL_TEXTURE_2D,)), ("glDisable", (g.GL_FOG,))]
+            + strip(upper, 0.5, 1.0) + strip(lower, 0.0, 0.5)
+            + [("glDisable", (g.GL_TEXTURE_2D,)), ("glEnable", (g.GL_FOG,)), ("glPopMatrix", ()),
+               ("glMatrixMode", (g.GL_MODELVIEW,)), ("glPopMatrix", ()), (g.SWAP, g.ANY)])
+
+
+def perspective(fovy, aspect, near, far):
+    """The column-major matrix of gluPerspective, in double."""
+    f = 1 / m.math.tan(m.math.radians(fovy) / 2)
+    return [f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
+            0, 0, 2 * far * near / (near - far), 0]
+
+
+GL_STATE = [("glEnable", (g.GL_BLEND,)), ("glBlendFunc", (g.GL_SRC_ALPHA, g.GL_ONE_MINUS_SRC_ALPHA)),
+            ("glEnable", (g.GL_FOG,)), ("glFogfv", (g.GL_FOG_COLOR, [0.0, 0.0, 0.0, 0.0])),
+            ("glFogi", (g.GL_FOG_MODE, g.GL_LINEAR)), ("glViewport", (0, 0, 512, 576)),
+            ("glMatrixMode", (g.GL_PROJECTION,)), ("glLoadIdentity", ())]
+GL_STATE_AFTER_PERSPECTIVE = [("glMatrixMode", (g.GL_MODELVIEW,)), ("glColor4f", g.WHITE),
+                              ("glClearColor", (0.0, 0.0, 0.0, 1.0))]
+
+
+def expected_screen(width, height):
+    """What the window should show: both pictures stretched over the top 288 rows of the left half."""
+    image = bytearray(3 * width * height)
+    for n, picture in enumerate(viewer.PICTURES):
+        w, h, rows = read_bmp(os.path.join(harness.REPO, picture))
+        # Linear filtering with GL_REPEAT: each pixel centre between its two nearest texels per axis.
+        columns = []
+        for x in range(512):
+            u = (x + 0.5) / 512 * w - 0.5
+            c0 = m.math.floor(u)
+            columns.append((3 * (c0 % w), 3 * ((c0 + 1) % w), u - c0))
+        for y in range(144):
+            v = (y + 0.5) / 144 * h - 0.5
+            r0 = m.math.floor(v)
+            fv = v - r0
+            row0, row1 = rows[r0 % h], rows[(r0 + 1) % h]
+            out = 3 * (n * 144 + y) * width
+            for x, (a, b, fu) in enumerate(columns):
+                for c in range(3):
+                    top = row0[a + c] * (1 - fu) + row0[b + c] * fu
+                    bottom = row1[a + c] * (1 - fu) + row1[b + c] * fu
+                    image[out + 3 * x + c] = int(round(top * (1 - fv) + bottom * fv))
+    return image
+
+
+def pictures_present():
+    return all(os.path.isfile(os.path.join(harness.REPO, p)) for p in viewer.PICTURES)
+
+
+class InfoScreenTraceTest(unittest.TestCase):
+    """The traced info screen, left with Escape or a window close after keypad digits."""
+
+    def run_info_screen(self, how):
+        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+            app.wait_window()
+            for keys in (["KP_1", "KP_2", "KP_3"], ["KP_End", "KP_Down", "KP_Next"]):
+                for key in keys:
+                    app.hold([key], 120)
+            time.sleep(0.1)
+            still_info = not viewer.showing_scene(app.screenshot())
+            if how == "escape":
+                app.tap("Escape")
+            else:
+                app.close_window()
+            status = app.wait_exit()
+            return status, app.stdout(), app.stderr_without_apitrace(), still_info, harness.read_calls(app.trace_path)
+
+    @unittest.skipUnless(pictures_present(), "img/ has no pictures yet")
+    def test_gl_set_up_frames_and_quit(self):
+        for how in ("escape", "close"):
+            with self.subTest(quit=how):
+                status, stdout, stderr, still_info, calls = self.run_info_screen(how)
+                self.assertEqual(status, 0)
+                self.assertEqual(stderr, "")
+                self.assertTrue(still_info, "a keypad digit started a scene")
+                _, _, reader = viewer.split_startup(stdout)
+                self.assertEqual(reader, [viewer.reader_line(p) for p in viewer.PICTURES])
+                self.check_calls(calls)
+
+    def check_calls(self, calls):
+        names = [c.name for c in calls]
+        i = g.match_calls(calls, GL_STATE, names.index("glEnable"))
+        self.assertEqual(calls[i].name, "glMultMatrixd", "gluPerspective")
+        for got, want in zip(calls[i].args[0], perspective(65, m.f32(512 / 576), 0.1, 100)):
+            self.assertAlmostEqual(got, want, places=6)
+        i = g.match_calls(calls, GL_STATE_AFTER_PERSPECTIVE, i + 1)
+
+        upper, lower = calls[i].args[1][0], calls[i + 7].args[1][0]
+        self.assertNotEqual(upper, lower)
+        i = g.match_calls(calls, upload_calls(upper, viewer.PICTURES[0]) + upload_calls(lower, viewer.PICTURES[1]), i)
+
+        frames = 0
+        while calls[i].name == "glClear":
+            i = g.match_calls(calls, info_frame(upper, lower), i)
+            frames += 1
+        self.assertGreaterEqual(frames, 10)
+        i = g.match_calls(calls, [("glDeleteTextures", (1, [upper])), ("glDeleteTextures", (1, [lower]))], i)
+        self.assertEqual([c.name for c in calls[i:] if not c.name.startswith("glX")], [],
+                         "GL calls after the info screen ended")
+        self.assertEqual(names.count("glTexImage2D"), 2, "the pictures are uploaded once")
+
+
+class InfoScreenPictureTest(unittest.TestCase):
+
+    @unittest.skipUnless(pictures_present(), "img/ has no pictures yet")
+    def test_pictures_upright_in_the_top_of_the_left_half(self):
+        with harness.XServer() as x, harness.Program(x) as app:
+            app.wait_window()
+            def pictures_shown():
+                shot = app.screenshot()
+                return shot if shot.region_mean(0, 0, 512, 288) != (0, 0, 0) else None
+            shot = harness.wait_until(pictures_shown, 10, what="the pictures")
+            app.tap("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual((shot.width, shot.height), (1024, 576))
+        want = expected_screen(shot.width, shot.height)
+        flipped = bytearray(want)
+        for n in range(2):
+            for y in range(144):
+                src = 3 * shot.width * (n * 144 + 143 - y)
+                dst = 3 * shot.width * (n * 144 + y)
+                flipped[dst:dst + 1536] = want[src:src + 1536]
+
+        def mean_difference(reference, y0, y1):
+            total = 0
+            for y in range(y0, y1):
+                a = 3 * shot.width * y
+                total += sum(abs(p - q) for p, q in zip(shot.data[a:a + 1536], reference[a:a + 1536]))
+            return total / ((y1 - y0) * 1536)
+
+        for n, picture in enumerate(viewer.PICTURES):
+            with self.subTest(picture=picture):
+                y0, y1 = 144 * n, 144 * (n + 1)
+                error = mean_difference(want, y0, y1)
+                self.assertLess(error, 2.0, "%s differs from its stretched pixels" % picture)
+                self.assertLess(error * 4, mean_difference(flipped, y0, y1), "%s is not upright" % picture)
+        black_left = all(b == 0 for b in shot.data[3 * shot.width * 288:])
+        self.assertTrue(black_left, "the window is not black below the pictures")
+        for y in range(288):
+            row = shot.data[3 * (y * shot.width + 512):3 * (y + 1) * shot.width]
+            self.assertEqual(row.count(0), len(row), "the right half is not black in row %d" % y)
+
+
+class SceneChoiceTest(unittest.TestCase):
+    """Keys 1, 2 and 3 on the info screen start their scenes; the textures go first."""
+
+    def test_digit_keys_start_their_scenes(self):
+        # key: (primitive the model draws first, its count per eye)
+        scenes = {"1": (g.GL_LINES, 32), "2": (g.GL_POINTS, 3230), "3": (g.GL_POINTS, 20)}
+        for key, (primitive, count) in scenes.items():
+            with self.subTest(key=key):
+                with harness.XServer() as x, harness.Program(x, trace=True) as app:
+                    app.wait_window()
+                    viewer.start_scene(app, key)
+                    app.tap("Escape")
+                    self.assertEqual(app.wait_exit(), 0)
+                    ends = harness.frame_ends(app.trace_path)
+                    first = viewer.scene_frame_ranges(ends)[0]
+                    calls = viewer.read_ranges(app.trace_path, [(first[0] - 1, first[1])])[0]
+                # The key is seen before anything is drawn: the textures go, then the scene's first frame.
+                self.assertEqual([c.name for c in calls[:4]],
+                                 [g.SWAP, "glDeleteTextures", "glDeleteTextures", "glClear"])
+                frame = calls[3:]
+                eye0 = frame[:[n for n, c in enumerate(frame) if c.name == "glViewport"][1]]
+                begins = [c.args[0] for c in eye0 if c.name == "glBegin"]
+                self.assertEqual(begins[0], primitive)
+                self.assertEqual(begins.count(primitive), count)
+
+
+class NoPicturesTest(unittest.TestCase):
+    """Run from a directory without img/: both reads fail and the screen works on."""
+
+    def test_missing_pictures(self):
+        workdir = tempfile.mkdtemp(prefix="orvane-nopics-")
+        try:
+            with harness.XServer() as x, harness.Program(x, cwd=workdir, trace=True) as app:
+                app.wait_window()
+                viewer.start_scene(app, "1")
+                app.tap("Escape")
+                self.assertEqual(app.wait_exit(), 0)
+                _, _, reader = viewer.split_startup(app.stdout())
+                self.assertEqual(reader, ["Couldn't open file img/info1.bmp!", "Couldn't open file img/info2.bmp!"])
+                self.assertEqual(app.stderr_without_apitrace(), "")
+                ends = harness.frame_ends(app.trace_path)
+                first = viewer.scene_frame_ranges(ends)[0]
+                calls = harness.read_calls(app.trace_path, [(0, first[1])])
+        finally:
+            shutil.rmtree(workdir, ignore_errors=True)
+        names = [c.name for c in calls]
+        self.assertNotIn("glTexImage2D", names)
+        self.assertEqual(names.count("glTexParameteri"), 8, "both textures still get their parameters")
+        self.assertEqual(names.count("glGenTextures"), 2)
+        frame = viewer.from_clear(calls[names.index("glDeleteTextures"):])
+        g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,57 @@
+"""Start-up console lines and exit status of the real viewer, on servers that give different contexts."""
+
+import unittest
+
+import harness
+import viewer
+
+# Screens whose GLX visuals end the fallback chain at different attempts.
+SERVERS = {"24-bit": ([], "1024x768x24"), "16-bit": ([], "1024x768x16")}
+
+
+def quit_by(app, how):
+    if how == "escape":
+        app.tap("Escape")
+    else:
+        app.close_window()
+
+
+class StartupTest(unittest.TestCase):
+
+    def run_viewer(self, server, where, how):
+        """Runs the viewer to the given screen, quits it the given way; returns (status, stdout, stderr)."""
+        extra, screen = SERVERS[server]
+        with harness.XServer(extra, screen) as x, harness.Program(x) as app:
+            app.wait_window()
+            if where == "scene 1":
+                viewer.start_scene(app, "1")
+            quit_by(app, how)
+            status = app.wait_exit()
+            return status, app.stdout(), app.stderr()
+
+    def check_stdout(self, stdout):
+        setup, report, rest = viewer.split_startup(stdout)
+        samples = viewer.reported_samples(report)
+        chains = viewer.expected_setup_chains(samples)
+        self.assertTrue(chains, "no attempt asks for %d samples:\n%s" % (samples, stdout))
+        self.assertTrue(any(viewer.lines_match(setup, chain) for chain in chains),
+                        "set-up lines do not follow the fallback chain to a %d-sample context:\n%s"
+                        % (samples, stdout))
+        self.assertEqual(rest, [viewer.reader_line(p) for p in viewer.PICTURES])
+        return setup, report
+
+    def test_console_lines_and_exit_status(self):
+        for server in SERVERS:
+            for where in ("info screen", "scene 1"):
+                for how in ("escape", "close"):
+                    with self.subTest(server=server, where=where, quit=how):
+                        status, stdout, stderr = self.run_viewer(server, where, how)
+                        setup, report = self.check_stdout(stdout)
+                        print("%s, %s, %s: %d set-up lines, report %s"
+                              % (server, where, how, len(setup), report[3]))
+                        self.assertEqual(stderr, "")
+                        self.assertEqual(status, 0)
+
+
+if __name__ == "__main__":
+    harness.main()

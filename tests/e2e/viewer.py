@@ -1,0 +1,169 @@
+"""What the end-to-end tests know about the viewer as a whole: its console lines, screens and traced frames."""
+
+import os
+import re
+
+import harness
+import math4d as m
+
+PICTURES = ("img/info1.bmp", "img/info2.bmp")
+
+# The ten attempts of the display set-up: (line announcing it or None, samples asked for).
+ATTEMPTS = [(None, 16), ("Trying with 8 x multisampling.", 8), ("Trying with 4 x multisampling.", 4),
+            ("Trying with 2 x multisampling.", 2), ("Trying without multisampling.", 0),
+            ("Trying with 16 x multisampling.", 16), ("Trying with 8 x multisampling.", 8),
+            ("Trying with 4 x multisampling.", 4), ("Trying with 2 x multisampling.", 2),
+            ("Trying without multisampling.", 0)]
+
+ERROR_LINE = re.compile(r"SDL_SetVideoMode error: .+")
+REPORT = [re.compile(r"Frame buffer size: -?\d+ / 32"), re.compile(r"Depth buffer size: -?\d+ / 24"),
+          re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
+          re.compile(r"Got (\d+) x multisampling|Didn't get multisampling")]
+
+
+def chain_lines(attempts, last_fails=False):
+    """The lines (strings, or ERROR_LINE for an error line) of the first `attempts` attempts, all but the last failed."""
+    lines = []
+    for n in range(attempts):
+        announce, _ = ATTEMPTS[n]
+        if n == 5:
+            lines.append("Trying with 16 bit colors...")
+        if announce:
+            lines.append(announce)
+        if n < attempts - 1 or last_fails:
+            lines.append(ERROR_LINE)
+            if n == 0:
+                lines.append("Couldn't initialize OpenGL with the default settings! Trying other settings...")
+    return lines
+
+
+def line_matches(line, want):
+    """True when line is the string want, or fully matches the pattern want."""
+    return line == want if isinstance(want, str) else bool(want.fullmatch(line))
+
+
+def lines_match(lines, wanted):
+    """True when lines match wanted one by one (same count)."""
+    return len(lines) == len(wanted) and all(line_matches(a, b) for a, b in zip(lines, wanted))
+
+
+def reader_line(path, cwd=harness.REPO):
+    """The line the picture reader prints for path, judged from the file's own bytes."""
+    full = os.path.join(cwd, path)
+    if not os.path.isfile(full):
+        return "Couldn't open file %s!" % path
+    with open(full, "rb") as f:
+        head = f.read(29)
+    bits = head[28] if len(head) >= 29 else 255
+    if bits in (24, 32):
+        return "Loaded %d bit bmp." % bits
+    return "Bitmap format %d bits per pixel not supported!" % bits
+
+
+def split_startup(stdout):
+    """(set-up lines, the four report lines, the lines after them); raises AssertionError without a report."""
+    lines = stdout.splitlines()
+    for i in range(len(lines) - 3):
+        if all(line_matches(lines[i + k], REPORT[k]) for k in range(4)):
+            return lines[:i], lines[i:i + 4], lines[i + 4:]
+    raise AssertionError("no context report in:\n" + stdout)
+
+
+def reported_samples(report):
+    """The sample count of the report's last line, 0 for "Didn't get multisampling"."""
+    found = REPORT[3].fullmatch(report[3])
+    return int(found.group(1)) if found.group(1) else 0
+
+
+def expected_setup_chains(samples):
+    """The possible set-up line lists for a context with that many samples (one per attempt asking for it)."""
+    return [chain_lines(n + 1) for n, (_, asked) in enumerate(ATTEMPTS) if asked == samples]
+
+
+# Screens.
+
+def showing_scene(image):
+    """True when the screenshot shows a scene: the divider columns 511 and 512 white low in the window."""
+    return image.pixel(511, 500) == (255, 255, 255) and image.pixel(512, 500) == (255, 255, 255)
+
+
+def wait_for_scene(app, timeout=30.0):
+    """Waits until the window shows a scene rather than the info screen."""
+    harness.wait_until(lambda: showing_scene(app.screenshot()), timeout, interval=0.05, what="a scene")
+
+
+def start_scene(app, key, hold_ms=150):
+    """On the info screen: holds the scene's digit key and waits until the scene shows."""
+    app.hold([key], hold_ms)
+    wait_for_scene(app)
+
+
+# Traced scene frames.
+
+def is_scene_frame(frame):
+    """True for a frame of a scene (it selects the right half for eye 0)."""
+    return any(c.name == "glViewport" and c.args == (512, 0, 512, 576) for c in frame)
+
+
+def scene_frame_ranges(ends):
+    """[(first, last)] call ranges of the frames that scenes draw, found by their size (info frames are short)."""
+    ranges = []
+    for i in range(1, len(ends)):
+        if ends[i] - ends[i - 1] > 200:
+            ranges.append((ends[i - 1] + 1, ends[i]))
+    return ranges
+
+
+def frame_heads(trace, ranges, length=20):
+    """The first `length` calls of each frame range, one list per range (a single apitrace pass)."""
+    calls = harness.read_calls(trace, [(a, min(b, a + length - 1)) for a, b in ranges])
+    heads = [[] for _ in ranges]
+    starts = [a for a, _ in ranges]
+    j = 0
+    for call in calls:
+        while j + 1 < len(starts) and call.no >= starts[j + 1]:
+            j += 1
+        heads[j].append(call)
+    return heads
+
+
+def read_ranges(trace, ranges):
+    """The calls of each (first, last) range, one list per range in the given order (a single apitrace pass)."""
+    order = sorted(range(len(ranges)), key=lambda n: ranges[n])
+    calls = harness.read_calls(trace, [ranges[n] for n in order])
+    out = [[] for _ in ranges]
+    j = 0
+    for call in calls:
+        while not ranges[order[j]][0] <= call.no <= ranges[order[j]][1]:
+            j += 1
+        out[order[j]].append(call)
+    return out
+
+
+def from_clear(frame):
+    """The frame from its glClear on (drops what ran between the previous swap and this frame)."""
+    names = [c.name for c in frame]
+    return frame[names.index("glClear"):]
+
+
+class AngleFinder:
+    """Finds k such that a frame shows the point turned k steps along one angle (the others at 0)."""
+
+    def __init__(self, point, slot=0, sign=1, limit=4000):
+        """slot 0, 1 or 2 is the angle the key turns; sign +1 for q, w, e and -1 for a, s, d."""
+        self.slot, self.sign = slot, sign
+        self.sequence = m.angle_sequence(limit)
+        self.index = {}
+        for k in range(limit):
+            self.index.setdefault(m.project(point, *self.angles(k)), k)
+
+    def angles(self, k):
+        """The three view angles after k steps."""
+        angles = [0.0, 0.0, 0.0]
+        angles[self.slot] = self.sign * self.sequence[k]
+        return tuple(angles)
+
+    def find(self, frame):
+        """k for the first glVertex3f of the frame (the point drawn first), or None if no angle fits."""
+        vertex = next(c for c in frame if c.name == "glVertex3f")
+        return self.index.get(vertex.args)
