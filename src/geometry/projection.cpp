@@ -44,11 +44,11 @@ Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
     const double px = x, py = y, pz = z, pw = w;
 
     const double depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
-    const double scale = power_of_two(depth);
-
     const double e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
     const double e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
     const double e3 = c3 * pz - s3 * pw;
+    // Taken last, so that only four values have to outlive the library call.
+    const double scale = power_of_two(depth);
     return {float(scale * e1), float(scale * e2), float(scale * e3)};
 }
 
