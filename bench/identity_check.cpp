@@ -1,13 +1,14 @@
 // Checks that the projection as built gives bit for bit what the formula as
 // written gives: sin and cos apiece, pow(2, d), rounded where it says.
 //
-//   identity_check [--angles all|STRIDE] [--random N] [--program N]
+//   identity_check [--angles all|STRIDE] [--random N] [--program N] [--powers N]
 //
 // --angles: every float angle (or every STRIDE-th bit pattern), sincos
 //   against sin and cos separately, both double results compared bitwise.
 // --random: N projections of random points and angles against the formula.
 // --program: N projections of the scenes' own points under angles that the
 //   keys reach (sums of 0.01 steps from 0, as the models store them).
+// --powers: 7 N depths around float midpoints of 2^d, pow against exp2.
 // Prints the number of inputs compared and of mismatches; exit status 1 on any.
 #include <atomic>
 #include <cmath>
@@ -145,14 +146,56 @@ static std::uint64_t check_program(std::uint64_t n)
     });
 }
 
+// The projection takes exp2 for pow(2, d) except within 4 ulps of a float
+// midpoint, which is exact as long as the two never lie more than 4 ulps apart.
+// Checked where it matters, at depths whose power lies next to a midpoint
+// between two floats, for powers from 1/16 to 16 (the scenes' depths lie
+// within -2 and 2); also counts how often exp2 alone would have rounded to
+// another float than pow.
+static std::uint64_t check_powers(std::uint64_t n, std::uint64_t& inputs, std::uint64_t& alone_differs)
+{
+    std::atomic<std::uint64_t> differs{0}, count{0};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
+        std::mt19937_64 random(3000 + t);
+        std::uniform_int_distribution<std::uint32_t> power(0x3d800000u, 0x417fffffu);
+        std::uint64_t far = 0, mine = 0, tried = 0;
+        for (std::uint64_t i = t; i < n; i += threads) {
+            const std::uint32_t bits = power(random);
+            float low;
+            std::memcpy(&low, &bits, sizeof low);
+            const double midpoint = (double(low) + double(std::nextafter(low, INFINITY))) / 2;
+            double d = std::nextafter(std::log2(midpoint), -INFINITY);
+            d = std::nextafter(std::nextafter(d, -INFINITY), -INFINITY);
+            for (int step = 0; step < 7; ++step, d = std::nextafter(d, INFINITY)) {
+                const double p = library_pow(2.0, d), e = std::exp2(d);
+                std::int64_t pb, eb;
+                std::memcpy(&pb, &p, sizeof p);
+                std::memcpy(&eb, &e, sizeof e);
+                if (pb - eb > 4 || eb - pb > 4) {
+                    if (far++ < 2) printf("  pow and exp2 more than 4 ulps apart at %a\n", d);
+                }
+                mine += float(p) != float(e);
+                ++tried;
+            }
+        }
+        differs += mine;
+        count += tried;
+        return far;
+    });
+    inputs = count;
+    alone_differs = differs;
+    return bad;
+}
+
 int main(int argc, char** argv)
 {
-    std::uint64_t stride = 65537, random = 100000, program = 100000;
+    std::uint64_t stride = 65537, random = 100000, program = 100000, powers = 100000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--angles"))
             stride = strcmp(argv[i + 1], "all") ? strtoull(argv[i + 1], nullptr, 10) : 1;
         if (!strcmp(argv[i], "--random")) random = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--program")) program = strtoull(argv[i + 1], nullptr, 10);
+        if (!strcmp(argv[i], "--powers")) powers = strtoull(argv[i + 1], nullptr, 10);
     }
     if (stride == 0) stride = 1;
     std::uint64_t angles = 0;
@@ -165,5 +208,10 @@ int main(int argc, char** argv)
     const std::uint64_t bad_program = check_program(program);
     printf("projection of the scenes' points: %llu inputs, %llu mismatches\n", (unsigned long long)program,
            (unsigned long long)bad_program);
-    return bad_angles || bad_random || bad_program ? 1 : 0;
+    std::uint64_t depths = 0, alone_differs = 0;
+    const std::uint64_t bad_powers = check_powers(powers, depths, alone_differs);
+    printf("pow against exp2 next to float midpoints: %llu depths, %llu more than 4 ulps apart"
+           " (exp2 alone would round %llu of them to another float)\n",
+           (unsigned long long)depths, (unsigned long long)bad_powers, (unsigned long long)alone_differs);
+    return bad_angles || bad_random || bad_program || bad_powers ? 1 : 0;
 }

@@ -26,10 +26,10 @@ build="${BUILD_DIR:-build}"
 
 if $smoke; then
     frames=3 rounds=1 pace_skip=0.2 pace_seconds=0.5 micro_time=0.001
-    identity_args=(--angles 1048573 --random 10000 --program 10000)
+    identity_args=(--angles 1048573 --random 10000 --program 10000 --powers 10000)
 else
     frames=300 rounds=3 pace_skip=1 pace_seconds=5 micro_time=0.5
-    identity_args=(--angles 65537 --random 1000000 --program 1000000)
+    identity_args=(--angles 65537 --random 1000000 --program 1000000 --powers 1000000)
 fi
 
 cmake -S . -B "$build" >/dev/null
@@ -65,6 +65,8 @@ field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f %%", (b > 0 ? 100 * a / b : 0) }'; }
+# "yes" or "no" for a condition on numbers, in awk syntax.
+verdict() { awk "BEGIN { print (($1) ? \"yes\" : \"no\") }"; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -162,6 +164,21 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
         keys=$([ "$state" = rest ] && echo none || echo "q, w, e held")
         echo "| $scene | $keys | $(field swaps "$line") | $(field fps "$line") | $(field median_ms "$line") |" \
             "$(field p95_ms "$line") | $(field p99_ms "$line") | $(field min_ms "$line") | $(field max_ms "$line") |"
+    done <"$tmp/pacing.txt"
+    echo
+    echo "## Targets"
+    echo
+    echo "| target | measured | met |"
+    echo "|---|---|---|"
+    r=$(ratio "${frame_median[2]}" "${floor_median[2]}")
+    echo "| scene 2 frame at most 1.15 x floor | $r | $(verdict "$r <= 1.15") |"
+    r=$(ratio "${core_median[2]}" "${frame_median[2]}")
+    echo "| own code at most 15 % of scene 2's frame | $(percent "${core_median[2]}" "${frame_median[2]}") | $(verdict "$r <= 0.15") |"
+    while read -r scene state line; do
+        [ "$scene" = 2 ] && continue
+        fps=$(field fps "$line") med=$(field median_ms "$line") p99=$(field p99_ms "$line")
+        echo "| scene $scene ($state): 100 fps, median period 10.0 ms, p99 at most 12 ms |" \
+            "$fps fps, $med ms, $p99 ms | $(verdict "$fps >= 99.5 && $med >= 9.95 && $med < 10.05 && $p99 <= 12") |"
     done <"$tmp/pacing.txt"
     echo
     echo "## Micro-benchmarks"
