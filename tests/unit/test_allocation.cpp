@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <new>
+#include <string>
 
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
@@ -14,7 +14,7 @@ static long allocations_left = -1;
 static long live_allocations = 0;
 static long allocation_calls = 0;
 
-void* operator new(std::size_t size)
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++allocation_calls;
     if (allocations_left == 0) throw std::bad_alloc();
@@ -25,7 +25,9 @@ void* operator new(std::size_t size)
     return p;
 }
 
-void operator delete(void* p) noexcept
+// Kept out of line: inlined next to operator new, GCC takes the pair for a
+// mismatched malloc and delete.
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     if (p) --live_allocations;
     std::free(p);
