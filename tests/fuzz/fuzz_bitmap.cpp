@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::uint32_t bits = header_byte(data, size, 28);
     const bool bits_accepted = bits == 24 || bits == 32;
     const bool size_accepted = 3ull * width * height <= UINT32_MAX;
-    // Rows are walked even when they are empty, so the height counts on its own too.
-    if (bits_accepted && size_accepted && std::uint64_t(width) * height + height > max_pixel_work) return -1;
+    if (bits_accepted && size_accepted && std::uint64_t(width) * height > max_pixel_work) return -1;
 
     if (ftruncate(input_fd, 0) != 0 || pwrite(input_fd, data, size, 0) != ssize_t(size)) abort();
     std::uint32_t got_width = 1, got_height = 1;

@@ -44,13 +44,16 @@ class PictureDir:
 
 
 class Case(unittest.TestCase):
+    maxDiff = None  # a sanitizer's report on stderr is shown whole
+
     def finish(self, app, case, status=0):
         """Checks the exit status and the empty stderr, and records the case."""
         stdout = app.stdout()
         robust.record(case, app.status, stdout)
-        self.assertEqual(app.status, status, stdout)
+        # Stderr first: a sanitizer's report there also changes the status.
         stderr = app.stderr_without_apitrace() if app.trace else app.stderr()
         self.assertEqual(stderr, "", "stderr of %s" % case)
+        self.assertEqual(app.status, status, stdout)
         return stdout.splitlines()
 
     def run_scene(self, app, scene, seconds=0.6):
@@ -80,9 +83,11 @@ class DisplayFaults(Case):
         self.expect_no_window("Xvfb -extension GLX", server_args=["-extension", "GLX"])
 
     def test_16_bit_screen_opens_a_window_and_runs_scene_1(self):
+        # Not traced: under apitrace on this screen LeakSanitizer's exit scan
+        # meets a corrupt dynamic TLS entry and dies, in the sanitizer build.
         with harness.XServer(screen="1024x768x16") as x, \
                 PictureDir(GOOD_24, GOOD_32) as cwd, \
-                harness.Program(x, cwd=cwd, trace=True) as app:
+                harness.Program(x, cwd=cwd) as app:
             app.wait_window()
             time.sleep(0.3)
             app.hold(["1"], 300)
@@ -91,14 +96,14 @@ class DisplayFaults(Case):
             app.tap("Escape")
             app.wait_exit()
             lines = self.finish(app, "Xvfb 16-bit screen, scene 1")
-            _, rest = robust.split_startup(self, lines)
-            self.assertEqual(rest, ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."])
-            first, last, frames = robust.scenes_in_trace(app.trace_path)
-        self.assertEqual((first, last), (0, 1), "%d frames" % frames)
-        # The hypercube shows in both eye views of the 16-bit window.
+        _, rest = robust.split_startup(self, lines)
+        self.assertEqual(rest, ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."])
+        # Both eye views show the hypercube: white edges and the faces' red
+        # (the info screen leaves the right half black).
         for x0 in (0, 512):
-            brightest = max(sum(shot.pixel(x, y)) for x in range(x0 + 8, x0 + 504, 3) for y in range(0, 576, 3))
-            self.assertGreater(brightest, 150, "eye view at x %d is dark" % x0)
+            pixels = [shot.pixel(x, y) for x in range(x0 + 8, x0 + 504) for y in range(576)]
+            self.assertGreater(max(sum(p) for p in pixels), 450, "no edge in the eye view at x %d" % x0)
+            self.assertTrue(any(r > g + 16 and r > b + 16 for r, g, b in pixels), "no face at x %d" % x0)
 
 
 class PictureFaults(Case):

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Sanitizer stage: builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-sanitize, checks that a report fails a
+# run, runs every test there, then fuzzes the bitmap reader for a bounded time.
+# Any sanitizer report fails the stage.
+#   FUZZ_SECONDS  how long the fuzzer runs (default 60)
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+echo "== sanitizer build (build-sanitize)"
+cmake -S . -B build-sanitize -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-sanitize -j"$jobs"
+# Built without sanitizers: it is preloaded into every process of the run.
+cc -shared -fPIC -O2 -o build-sanitize/keep_loaded.so tests/robustness/keep_loaded.c
+
+# Every report goes to stderr, ends the process and makes its status 86.
+report_options="halt_on_error=1:exitcode=86:abort_on_error=0"
+export ASAN_OPTIONS="$report_options:detect_leaks=1:verify_asan_link_order=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="$report_options:print_stacktrace=1"
+suppressed="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=0:exitcode=86"
+
+echo "== a report fails the run"
+canary=build-sanitize/tests/robustness/sanitizer_canary
+for kind in overflow:AddressSanitizer undefined:"runtime error" leak:LeakSanitizer; do
+  status=0
+  LSAN_OPTIONS=$suppressed "$canary" "${kind%%:*}" >/dev/null 2>build-sanitize/canary.err || status=$?
+  if [ "$status" -ne 86 ] || ! grep -q "${kind#*:}" build-sanitize/canary.err; then
+    echo "sanitizer canary '${kind%%:*}' ended with status $status and did not report:"
+    cat build-sanitize/canary.err
+    exit 1
+  fi
+  echo "canary ${kind%%:*}: status 86, reported on stderr"
+done
+# The real program under an end-to-end test: without the suppressions the
+# libraries' own leaks are reported, and the test must fail on its stderr.
+status=0
+LSAN_OPTIONS="exitcode=86" /usr/bin/python3 tests/robustness/test_fault_matrix.py \
+  build-sanitize/orvane build-sanitize/tests/e2e/wm_delete QuitPaths.test_window_close_on_the_info_screen \
+  >build-sanitize/canary-e2e.log 2>&1 || status=$?
+if [ "$status" -eq 0 ] || ! grep -q "LeakSanitizer: detected memory leaks" build-sanitize/canary-e2e.log; then
+  echo "an unsuppressed leak report did not fail the end-to-end test:"
+  cat build-sanitize/canary-e2e.log
+  exit 1
+fi
+echo "canary end-to-end: the library leaks' report on stderr fails the test"
+
+echo "== unit and end-to-end tests under the sanitizers"
+LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzzing the bitmap reader for $fuzz_seconds s"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-fuzz --target fuzz_bitmap -j"$jobs"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# New inputs go to the scratch directory; the committed seeds stay as they are.
+(cd "$work" && "$root/build-fuzz/tests/fuzz/fuzz_bitmap" -max_total_time="$fuzz_seconds" \
+  -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$root/build-fuzz/" "$work" "$root/tests/fuzz/corpus" >fuzz.log 2>&1) || {
+  tail -n 60 "$work/fuzz.log"
+  echo "the fuzzer found a failing input (see above)"
+  exit 1
+}
+grep -E "^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::new_units_added" "$work/fuzz.log"
+echo "fuzz corpus: $(find "$work" -maxdepth 1 -type f ! -name fuzz.log | wc -l) new inputs," \
+  "$(find "$root/tests/fuzz/corpus" -type f | wc -l) seeds"
