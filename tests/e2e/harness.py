@@ -338,11 +338,26 @@ class Program:
         wait_until(lambda: self.trace_size() >= size, timeout, interval=0.02, what="a %d-byte trace" % size)
 
     def wait_frames(self, count, timeout=60.0):
-        """Waits until the trace holds at least count frames; returns the number seen."""
-        def enough():
-            seen = self.frames_traced()
-            return seen if seen >= count else 0
-        return wait_until(enough, timeout, interval=0.1, what="%d traced frames" % count)
+        """Waits until the trace holds at least count frames; returns the number seen.
+
+        Counting reads the whole trace, so between counts it waits for the file to grow by the
+        bytes that the missing frames took so far."""
+        deadline = time.monotonic() + timeout
+        seen, size = self.frames_traced(), self.trace_size()
+        per_frame = None
+        while seen < count:
+            if time.monotonic() > deadline or not self.running():
+                raise HarnessError("%d of %d traced frames after %.1f s" % (seen, count, timeout))
+            if per_frame:
+                left = max(deadline - time.monotonic(), 0.1)
+                self.wait_trace_size(size + per_frame * (count - seen), left)
+            else:
+                time.sleep(0.1)
+            now_seen, now_size = self.frames_traced(), self.trace_size()
+            if now_seen > seen:
+                per_frame = (now_size - size) / (now_seen - seen)
+            seen, size = now_seen, now_size
+        return seen
 
     def running(self):
         """True while the program has not ended."""

@@ -49,12 +49,10 @@ class CloudTest(unittest.TestCase):
         with harness.XServer() as x, harness.Program(x, trace=True) as app:
             app.wait_window()
             viewer.start_scene(app, str(scene))
-            # Counting traced frames means reading the whole trace, so the frames after the key are
-            # awaited by the trace's growth, at the bytes per frame seen while the key was held.
-            counted, size = app.frames_traced(), app.trace_size()
             app.hold([key], hold_ms)
-            per_frame = (app.trace_size() - size) / max(app.frames_traced() - counted, 1)
-            app.wait_trace_size(app.trace_size() + per_frame * (frames_after * 1.5 + 3))
+            # The trace lags behind by less than one of these big frames.
+            released = app.frames_traced() + 1
+            app.wait_frames(released + frames_after + 1)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
