@@ -5,7 +5,7 @@ set -eu
 
 packages="g++ cmake make pkg-config libsdl1.2-dev libgl1-mesa-dev libglu1-mesa-dev
 libgl1-mesa-dri libglx-mesa0 libx11-dev googletest libgtest-dev xvfb xauth xdotool
-x11-utils apitrace imagemagick fonts-dejavu-core"
+x11-utils apitrace imagemagick fonts-dejavu-core python3"
 
 # With "--tests", also the tools of the test suite only.
 if [ "${1:-}" = "--tests" ]; then
