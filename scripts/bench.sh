@@ -98,7 +98,9 @@ done
 "$bin/identity_check" "${identity_args[@]}" >"$tmp/identity.txt" || true
 
 # Pacing: the real viewer, scene chosen on its info screen, 5 seconds at rest
-# and 5 seconds with q, w and e held.
+# and 5 seconds with q, w and e held. The info screen itself, whose frame is
+# next to nothing, comes first: it shows the spread of the pacing and of the
+# measurement alone.
 pace() {
     local scene=$1 window line
     "$build/orvane" >"$tmp/viewer$scene.log" 2>&1 &
@@ -107,6 +109,10 @@ pace() {
     # Without a window manager the keyboard focus follows the pointer.
     xdotool mousemove --window "$window" 512 288
     sleep 0.2
+    if [ "$scene" = 1 ]; then
+        line=$("$bin/swap_watch" "$window" "$pace_skip" "$pace_seconds")
+        echo "info rest $line" >>"$tmp/pacing.txt"
+    fi
     xdotool keydown "$scene"
     sleep 0.3
     xdotool keyup "$scene"
@@ -162,6 +168,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     echo "|---|---|---|---|---|---|---|---|---|"
     while read -r scene state line; do
         keys=$([ "$state" = rest ] && echo none || echo "q, w, e held")
+        [ "$scene" = info ] && scene="info screen"
         echo "| $scene | $keys | $(field swaps "$line") | $(field fps "$line") | $(field median_ms "$line") |" \
             "$(field p95_ms "$line") | $(field p99_ms "$line") | $(field min_ms "$line") | $(field max_ms "$line") |"
     done <"$tmp/pacing.txt"
@@ -175,7 +182,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     r=$(ratio "${core_median[2]}" "${frame_median[2]}")
     echo "| own code at most 15 % of scene 2's frame | $(percent "${core_median[2]}" "${frame_median[2]}") | $(verdict "$r <= 0.15") |"
     while read -r scene state line; do
-        [ "$scene" = 2 ] && continue
+        [ "$scene" = 1 ] || [ "$scene" = 3 ] || continue
         fps=$(field fps "$line") med=$(field median_ms "$line") p99=$(field p99_ms "$line")
         echo "| scene $scene ($state): 100 fps, median period 10.0 ms, p99 at most 12 ms |" \
             "$fps fps, $med ms, $p99 ms | $(verdict "$fps >= 99.5 && $med >= 9.95 && $med < 10.05 && $p99 <= 12") |"
