@@ -338,10 +338,9 @@ class Program:
         wait_until(lambda: self.trace_size() >= size, timeout, interval=0.02, what="a %d-byte trace" % size)
 
     def wait_frames(self, count, timeout=60.0):
-        """Waits until the trace holds at least count frames; returns the number seen.
-
-        Counting reads the whole trace, so between counts it waits for the file to grow by the
-        bytes that the missing frames took so far."""
+        """Waits until the trace holds at least count frames; returns the number seen."""
+        # Counting reads the whole trace, so between counts wait for the file to grow by what the
+        # missing frames should take, at the bytes per frame seen so far.
         deadline = time.monotonic() + timeout
         seen, size = self.frames_traced(), self.trace_size()
         per_frame = None
@@ -453,6 +452,9 @@ def read_calls(trace, calls=None):
                 no, name, arglist, ret, flags = unpickler.load()
             except EOFError:
                 break
+            except pickle.UnpicklingError as error:
+                proc.kill()
+                raise HarnessError("unreadable apitrace pickle output: %s" % error)
             result.append(Call(no, name, arglist, ret, flags))
         err = proc.stderr.read()
     if proc.returncode != 0:
@@ -478,14 +480,22 @@ def split_frames(calls):
     return frames
 
 
+def read_ranges(trace, ranges):
+    """The calls of each (first, last) range, one list per range in the given order, in one apitrace pass."""
+    order = sorted(range(len(ranges)), key=lambda n: ranges[n])
+    out = [[] for _ in ranges]
+    j = 0
+    for call in read_calls(trace, [ranges[n] for n in order]):
+        while not ranges[order[j]][0] <= call.no <= ranges[order[j]][1]:
+            j += 1
+        out[order[j]].append(call)
+    return out
+
+
 def read_frames(trace, indices, ends=None):
     """The calls of the frames with the given 0-based indices (frame i ends with swap i), as lists."""
     ends = frame_ends(trace) if ends is None else ends
-    frames = []
-    for i in indices:
-        first = ends[i - 1] + 1 if i > 0 else 0
-        frames.append(read_calls(trace, [(first, ends[i])]))
-    return frames
+    return read_ranges(trace, [(ends[i - 1] + 1 if i > 0 else 0, ends[i]) for i in indices])
 
 
 def _exit_on_signal(signum, frame):

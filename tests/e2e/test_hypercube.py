@@ -58,7 +58,7 @@ class HypercubeTest(unittest.TestCase):
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             first = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))[0]
-            frame = viewer.from_clear(viewer.read_ranges(app.trace_path, [first])[0])
+            frame = viewer.from_clear(harness.read_ranges(app.trace_path, [first])[0])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
 
         # The same, in the plain numbers of the model: with all angles 0 the corners with w = -1 lie at

@@ -1,6 +1,5 @@
 """Scenes 2 and 3 traced: every vertex and colour of the clouds and their trails against the reference."""
 
-import time
 import unittest
 
 import expected_gl as g
@@ -75,7 +74,7 @@ class CloudTest(unittest.TestCase):
             last_open = max(j for j in range(len(steps)) if angle_at(j - (history_length - 1)) != steps[j])
             if last_open != len(steps) - 1:
                 chosen["far end still moving"] = last_open
-            frames = viewer.read_ranges(app.trace_path, [ranges[j] for j in chosen.values()])
+            frames = harness.read_ranges(app.trace_path, [ranges[j] for j in chosen.values()])
         for (what, j), frame in zip(chosen.items(), frames):
             with self.subTest(frame=what, index=j):
                 g.assert_calls(viewer.from_clear(frame),

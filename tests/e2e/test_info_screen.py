@@ -216,7 +216,7 @@ class SceneChoiceTest(unittest.TestCase):
                     self.assertEqual(app.wait_exit(), 0)
                     ends = harness.frame_ends(app.trace_path)
                     first = viewer.scene_frame_ranges(ends)[0]
-                    calls = viewer.read_ranges(app.trace_path, [(first[0] - 1, first[1])])[0]
+                    calls = harness.read_ranges(app.trace_path, [(first[0] - 1, first[1])])[0]
                 # The key is seen before anything is drawn: the textures go, then the scene's first frame.
                 self.assertEqual([c.name for c in calls[:4]],
                                  [g.SWAP, "glDeleteTextures", "glDeleteTextures", "glClear"])

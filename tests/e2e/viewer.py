@@ -116,28 +116,7 @@ def scene_frame_ranges(ends):
 
 def frame_heads(trace, ranges, length=20):
     """The first `length` calls of each frame range, one list per range (a single apitrace pass)."""
-    calls = harness.read_calls(trace, [(a, min(b, a + length - 1)) for a, b in ranges])
-    heads = [[] for _ in ranges]
-    starts = [a for a, _ in ranges]
-    j = 0
-    for call in calls:
-        while j + 1 < len(starts) and call.no >= starts[j + 1]:
-            j += 1
-        heads[j].append(call)
-    return heads
-
-
-def read_ranges(trace, ranges):
-    """The calls of each (first, last) range, one list per range in the given order (a single apitrace pass)."""
-    order = sorted(range(len(ranges)), key=lambda n: ranges[n])
-    calls = harness.read_calls(trace, [ranges[n] for n in order])
-    out = [[] for _ in ranges]
-    j = 0
-    for call in calls:
-        while not ranges[order[j]][0] <= call.no <= ranges[order[j]][1]:
-            j += 1
-        out[order[j]].append(call)
-    return out
+    return harness.read_ranges(trace, [(a, min(b, a + length - 1)) for a, b in ranges])
 
 
 def from_clear(frame):
