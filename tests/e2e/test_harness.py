@@ -47,9 +47,13 @@ def descendants(pid):
     return children + [d for c in children for d in descendants(c)]
 
 
-def display_files(display):
-    n = display.lstrip(":")
-    return ["/tmp/.X%s-lock" % n, "/tmp/.X11-unix/X%s" % n]
+def lock_held(display, pid):
+    """True while the display's lock file names the server pid (another test may own the display by now)."""
+    try:
+        with open("/tmp/.X%s-lock" % display.lstrip(":")) as f:
+            return int(f.read().strip() or 0) == pid
+    except (OSError, ValueError):
+        return False
 
 
 class HarnessTest(unittest.TestCase):
@@ -69,8 +73,7 @@ class HarnessTest(unittest.TestCase):
             servers = [(s.proc.pid, s.display) for s in (a, b)]
         for pid, display in servers:
             self.assertFalse(alive(pid))
-            for path in display_files(display):
-                self.assertFalse(os.path.exists(path), path + " left behind")
+            self.assertFalse(lock_held(display, pid), "lock file of %s left behind" % display)
 
     def test_killed_test_leaves_nothing_behind(self):
         for sig in (signal.SIGTERM, signal.SIGKILL):
@@ -93,8 +96,8 @@ class HarnessTest(unittest.TestCase):
                 if sig == signal.SIGTERM:
                     self.assertFalse(os.path.exists(tmpdir))
                 harness.shutil.rmtree(tmpdir, ignore_errors=True)
-                for path in display_files(display):
-                    harness.wait_until(lambda: not os.path.exists(path), 5, what=path + " to go")
+                # The server itself is terminated either way, so it removes its lock file.
+                self.assertFalse(lock_held(display, int(server)), "lock file of %s left behind" % display)
 
 
 if __name__ == "__main__":

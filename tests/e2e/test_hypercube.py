@@ -95,7 +95,7 @@ class HypercubeTest(unittest.TestCase):
                 if lock != numlock:
                     app.tap("Num_Lock")
                     numlock = lock
-                app.hold([reset], 80)
+                app.hold([reset], 150)
                 time.sleep(0.05)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
