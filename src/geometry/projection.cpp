@@ -16,9 +16,9 @@ static void sine_and_cosine(float angle, double& sine, double& cosine)
     cosine = float(c);
 }
 
-// float(pow(2.0, d)) at a third of the cost. exp2 and pow both land within an
-// ulp of the exact power, so their roundings to float can only differ when
-// exp2 lies next to a midpoint between two floats, where the 29 bits that float
+// float(pow(2.0, d)) at a third of the cost. exp2 and pow lie within an ulp
+// of each other, so their roundings to float can only differ when exp2 lies
+// within 4 ulps of a midpoint between two floats, where the 29 bits that float
 // drops read 1000...0; there pow decides. Float subnormals round elsewhere.
 static float power_of_two(double d)
 {
