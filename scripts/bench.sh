@@ -78,20 +78,21 @@ done
 
 renderer=$("$bin/frame_bench" --frames 1 --scenes 1 | sed -n 's/^renderer: //p')
 
-# Frame and floor alternate per scene and round, so that both see the same machine.
+# Frame, floor and own code alternate per scene and round, so that all see the same machine.
 declare -A frame_median frame_p95 floor_median floor_p95 core_median core_p95
 for scene in 1 2 3; do
-    fm=() fp=() lm=() lp=()
+    fm=() fp=() lm=() lp=() cm=() cp=()
     for _ in $(seq "$rounds"); do
         line=$("$bin/frame_bench" --frames "$frames" --scenes "$scene" | grep '^frame ')
         fm+=("$(field median_ms "$line")") fp+=("$(field p95_ms "$line")")
         line=$("$bin/gl_floor" --frames "$frames" "$scene=$tmp/scene$scene.calls" | grep '^floor ')
         lm+=("$(field median_ms "$line")") lp+=("$(field p95_ms "$line")")
+        line=$("$bin/core_bench" --frames "$frames" --scenes "$scene" | grep '^core ')
+        cm+=("$(field median_ms "$line")") cp+=("$(field p95_ms "$line")")
     done
     frame_median[$scene]=$(median "${fm[@]}") frame_p95[$scene]=$(median "${fp[@]}")
     floor_median[$scene]=$(median "${lm[@]}") floor_p95[$scene]=$(median "${lp[@]}")
-    line=$("$bin/core_bench" --frames "$frames" --scenes "$scene" | grep '^core ')
-    core_median[$scene]=$(field median_ms "$line") core_p95[$scene]=$(field p95_ms "$line")
+    core_median[$scene]=$(median "${cm[@]}") core_p95[$scene]=$(median "${cp[@]}")
 done
 
 "$bin/micro_bench" --benchmark_format=csv --benchmark_min_time="$micro_time" 2>/dev/null >"$tmp/micro.csv"
@@ -144,7 +145,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     echo "- Cores (nproc): $(nproc)"
     echo "- GL renderer: $renderer"
     echo "- Load average before / after: $load_before / $load_after"
-    echo "- Frames: $frames unpaced frames per run, $rounds runs each of frame and floor, alternating; median of the runs' figures"
+    echo "- Frames: $frames unpaced frames per run, $rounds runs each of frame, floor and own code, alternating; median of the runs' figures"
     echo
     echo "## Frame cost against the GL floor"
     echo
