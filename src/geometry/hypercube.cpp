@@ -10,8 +10,7 @@ Hypercube::Hypercube()
     for (int i = 0; i < 16; ++i) vertices.push_back(Vec4(std::uint8_t(i)));
     for (int a = 0; a < 15; ++a)
         for (int b = a + 1; b < 16; ++b)
-            if (vertices.at(a).is_edge(vertices.at(b)))
-                edges.push_back({std::uint8_t(a), std::uint8_t(b)});
+            if (vertices.at(a).is_edge(vertices.at(b))) edges.push_back({std::uint8_t(a), std::uint8_t(b)});
     for (int a = 0; a < 16; ++a)
         for (int b = a + 1; b < 16; ++b)
             for (int c = b + 1; c < 16; ++c)

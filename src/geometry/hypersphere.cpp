@@ -19,8 +19,8 @@ void fill_grid_steps(float* steps, std::uint8_t n)
 // sphere above and below it in w. The radicand 4 - x^2 - y^2 - z^2 is built
 // up across the loops, stored as float per x and per y, and tested in double.
 Hypersphere::Hypersphere(std::uint8_t resolution, std::uint8_t trail_step, std::uint16_t history_length)
-    : resolution(resolution), trail_step(trail_step), history_length(history_length),
-      angle1_history(nullptr), angle2_history(nullptr), angle3_history(nullptr)
+    : resolution(resolution), trail_step(trail_step), history_length(history_length), angle1_history(nullptr),
+      angle2_history(nullptr), angle3_history(nullptr)
 {
     std::unique_ptr<float[]> h1(new float[history_length]());
     std::unique_ptr<float[]> h2(new float[history_length]());

@@ -11,8 +11,8 @@ static float corner_coordinate(std::uint8_t corner, int bit)
 }
 
 Vec4::Vec4(std::uint8_t corner)
-    : x(corner_coordinate(corner, 0)), y(corner_coordinate(corner, 1)),
-      z(corner_coordinate(corner, 2)), w(corner_coordinate(corner, 3))
+    : x(corner_coordinate(corner, 0)), y(corner_coordinate(corner, 1)), z(corner_coordinate(corner, 2)),
+      w(corner_coordinate(corner, 3))
 {
 }
 

@@ -53,7 +53,6 @@ void run_scene(std::uint8_t choice)
         run_frames(*sparse);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

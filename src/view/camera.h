@@ -9,9 +9,9 @@ struct EyeView {
 // Orbit camera circling the origin, where the model sits.
 class Camera {
 public:
-    float azimuth = 0;   // radians around the y axis; 0 is on +z
-    float height = 0;    // y of the eye
-    float distance = 8;  // horizontal distance of the eye from the y axis
+    float azimuth = 0;  // radians around the y axis; 0 is on +z
+    float height = 0;   // y of the eye
+    float distance = 8; // horizontal distance of the eye from the y axis
 
     // Moves the camera by the held arrow and keypad keys.
     void update();
