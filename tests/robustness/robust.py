@@ -6,6 +6,7 @@ import json
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 
@@ -37,6 +38,22 @@ REPORT_LINES = [
     re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
     re.compile(r"Got -?\d+ x multisampling|Didn't get multisampling"),
 ]
+
+
+class XServer(harness.XServer):
+    """The harness's server with the pointer parked in a corner: the compatibility
+    library centres its window on the screen, right under the pointer's start, and
+    a synchronous move to where the pointer already is waits for xdotool's timeout."""
+
+    def start(self):
+        super().start()
+        try:
+            subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env(), check=True, timeout=30,
+                           stdout=subprocess.DEVNULL)
+        except Exception:
+            self.stop()
+            raise
+        return self
 
 
 def chain_lines(failed, succeeded):
@@ -127,12 +144,21 @@ def scene_of_frame(frame):
     return None
 
 
+def opening_calls(trace, ends, frames=4):
+    """The calls of the first few frames, and the first of them that draws anything.
+    The SDL 1.2 compatibility library shows a cleared frame of its own before the program's first."""
+    calls = harness.read_calls(trace, [(0, ends[min(frames, len(ends)) - 1])])
+    drawing = [f for f in harness.split_frames(calls) if any(c.name == "glBegin" for c in f)]
+    return calls, drawing[0] if drawing else []
+
+
 def scenes_in_trace(trace):
-    """The scene of the first and of the last complete frame, and the number of frames."""
+    """The scene of the program's first and of its last complete frame, and the number of frames."""
     ends = harness.frame_ends(trace)
     if not ends:
         return None, None, 0
-    first, last = harness.read_frames(trace, [0, len(ends) - 1], ends)
+    _, first = opening_calls(trace, ends)
+    last, = harness.read_frames(trace, [len(ends) - 1], ends)
     return scene_of_frame(first), scene_of_frame(last), len(ends)
 
 

@@ -68,7 +68,7 @@ class Case(unittest.TestCase):
 
 class DisplayFaults(Case):
     def expect_no_window(self, case, server_args=(), env=None):
-        with harness.XServer(extra_args=server_args) as x, \
+        with robust.XServer(extra_args=server_args) as x, \
                 PictureDir(GOOD_24, GOOD_24) as cwd, \
                 harness.Program(x, cwd=cwd, env=env) as app:
             app.wait_exit()
@@ -85,7 +85,7 @@ class DisplayFaults(Case):
     def test_16_bit_screen_opens_a_window_and_runs_scene_1(self):
         # Not traced: under apitrace on this screen LeakSanitizer's exit scan
         # meets a corrupt dynamic TLS entry and dies, in the sanitizer build.
-        with harness.XServer(screen="1024x768x16") as x, \
+        with robust.XServer(screen="1024x768x16") as x, \
                 PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd) as app:
             app.wait_window()
@@ -120,24 +120,26 @@ class PictureFaults(Case):
     ]
 
     def run_with_pictures(self, case, info1, info2, scene):
-        """Runs the scene with these pictures under a tracer; returns (reader lines, trace calls up to the first swap, scenes)."""
-        with harness.XServer() as x, PictureDir(info1, info2) as cwd, \
+        """Runs the scene with these pictures under a tracer; returns (reader lines,
+        the calls of the opening frames, the first frame drawn, scenes)."""
+        with robust.XServer() as x, PictureDir(info1, info2) as cwd, \
                 harness.Program(x, cwd=cwd, trace=True) as app:
             self.run_scene(app, scene)
             lines = self.finish(app, "%s, scene %d" % (case, scene))
             _, reader = robust.split_startup(self, lines)
             ends = harness.frame_ends(app.trace_path)
             self.assertTrue(ends, "no frame was shown")
-            first = harness.read_calls(app.trace_path, [(0, ends[0])])
+            opening, first = robust.opening_calls(app.trace_path, ends)
             scenes = robust.scenes_in_trace(app.trace_path)
-        return reader, first, scenes
+        return reader, opening, first, scenes
 
     def test_broken_pictures_leave_their_strips_without_an_image(self):
         for case, info1, info2, reader_lines, images, scene in self.CASES:
             with self.subTest(case=case):
-                reader, first_frame, (first, last, frames) = self.run_with_pictures(case, info1, info2, scene)
+                reader, opening, first_frame, (first, last, frames) = self.run_with_pictures(
+                    case, info1, info2, scene)
                 self.assertEqual(reader, reader_lines)
-                uploads = robust.texture_uploads(first_frame)
+                uploads = robust.texture_uploads(opening)
                 self.assertEqual(len(uploads), 2, uploads)
                 upper, lower = list(uploads)
                 self.assertEqual((uploads[upper] == 1, uploads[lower] == 1), images, uploads)
@@ -150,11 +152,11 @@ class PictureFaults(Case):
         overflowing, unsupported = bitmaps.overflowing(0x55555556, 1), bitmaps.unsupported_bits(16, 64, 16)
         for scene in (1, 2, 3):
             with self.subTest(scene=scene):
-                reader, first_frame, (first, last, frames) = self.run_with_pictures(
+                reader, opening, _, (first, last, frames) = self.run_with_pictures(
                     "no usable picture", overflowing, unsupported, scene)
                 self.assertEqual(reader, ["Bitmap size 1431655766 x 1 too large!",
                                           "Bitmap format 16 bits per pixel not supported!"])
-                self.assertEqual(sorted(robust.texture_uploads(first_frame).values()), [0, 0])
+                self.assertEqual(sorted(robust.texture_uploads(opening).values()), [0, 0])
                 self.assertEqual((first, last), (0, scene), "%d frames" % frames)
 
 
@@ -162,7 +164,7 @@ class QuitPaths(Case):
     READER = ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."]
 
     def test_window_close_on_the_info_screen(self):
-        with harness.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
+        with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd, trace=True) as app:
             app.wait_window()
             time.sleep(0.3)
@@ -175,7 +177,7 @@ class QuitPaths(Case):
         self.assertEqual((first, last), (0, 0), "%d frames" % frames)
 
     def test_window_close_during_a_scene(self):
-        with harness.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
+        with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd, trace=True) as app:
             app.wait_window()
             time.sleep(0.3)
@@ -193,7 +195,7 @@ class QuitPaths(Case):
         # The digit alone, sent the same way, shows that both keys arrive in one poll and are seen.
         for keys, case, scene in ((["Escape", "1"], "Escape and 1 in one poll", 0),
                                   (["1"], "1 alone while stopped (control)", 1)):
-            with self.subTest(keys=keys), harness.XServer() as x, \
+            with self.subTest(keys=keys), robust.XServer() as x, \
                     PictureDir(GOOD_24, GOOD_32) as cwd, \
                     harness.Program(x, cwd=cwd, trace=True) as app:
                 app.wait_window()

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Runs the real program under valgrind's memcheck in a scripted session on an
+own Xvfb: the info screen alone, then each scene in a run of its own with a few
+seconds of turn and camera keys, then Escape. Fails on any invalid access or
+any leak that memcheck.supp does not attribute to Mesa, X or SDL.
+
+Usage: memcheck_session.py ORVANE WM_DELETE [LOG_DIR]
+Prints one line of figures per run and a total line.
+"""
+
+import os
+import re
+import stat
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import robust  # noqa: E402
+from robust import harness  # noqa: E402
+
+SUPPRESSIONS = os.path.join(robust.HERE, "memcheck.supp")
+VALGRIND = ["valgrind", "--tool=memcheck", "--leak-check=full",
+            "--show-leak-kinds=definite,indirect", "--errors-for-leak-kinds=definite,indirect",
+            "--error-exitcode=99", "--keep-debuginfo=yes", "--num-callers=40",
+            "--gen-suppressions=all", "--suppressions=" + SUPPRESSIONS]
+
+TURN_AND_CAMERA = [["q", "w", "e", "Left", "Up", "KP_Add"], ["a", "s", "d", "Right", "Down", "KP_Subtract"]]
+RUNS = [("info screen", None), ("scene 1", "1"), ("scene 2", "2"), ("scene 3", "3")]
+
+
+def wrapper(directory, binary, log):
+    """A script that starts the binary under valgrind, for the harness to run as the program."""
+    path = os.path.join(directory, "orvane-memcheck")
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nexec %s --log-file='%s' '%s' \"$@\"\n" % (" ".join(VALGRIND), log, binary))
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+    return path
+
+
+def figures(log):
+    """Errors, suppressed errors, invalid reads and writes, and the lost bytes of a memcheck log."""
+    text = open(log).read()
+
+    def number(pattern):
+        found = re.findall(pattern, text)
+        return int(found[-1].replace(",", "")) if found else 0
+
+    return {
+        "errors": number(r"ERROR SUMMARY: ([\d,]+) errors"),
+        "suppressed": number(r"ERROR SUMMARY: [\d,]+ errors from [\d,]+ contexts \(suppressed: ([\d,]+)"),
+        "invalid": len(re.findall(r"== (Invalid (?:read|write)|Conditional jump|Use of uninitialised|"
+                                  r"Invalid free|Mismatched free|Syscall param)", text)),
+        "definitely_lost": number(r"definitely lost: ([\d,]+) bytes"),
+        "indirectly_lost": number(r"indirectly lost: ([\d,]+) bytes"),
+    }
+
+
+def shows_something(app, x0, x1):
+    """True when the window's columns x0..x1-1 hold anything brighter than black."""
+    shot = app.screenshot()
+    return any(sum(shot.pixel(x, y)) > 60 for x in range(x0, x1, 2) for y in range(0, 576, 2))
+
+
+def session(app, digit):
+    """The keys of one run: the scene's digit (if any), turn and camera keys, a reset, Escape."""
+    app.wait_window(timeout=240)
+    # Under valgrind the first frames take long: wait for the pictures on the left.
+    harness.wait_until(lambda: shows_something(app, 0, 512), 240, 1.0, "the info screen")
+    if digit:
+        # The info screen leaves the right half black; a scene draws an eye view there.
+        app.key_down(digit)
+        try:
+            harness.wait_until(lambda: shows_something(app, 520, 1016), 240, 1.0, "scene " + digit)
+        finally:
+            app.key_up(digit)
+    for keys in TURN_AND_CAMERA:
+        app.hold(keys, 2000)
+    app.hold(["KP_Insert"], 500)
+    app.tap("Escape")
+    return app.wait_exit(timeout=300)
+
+
+def main():
+    binary, harness.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    log_dir = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="orvane-memcheck-")
+    os.makedirs(log_dir, exist_ok=True)
+    failed = False
+    total = {}
+    for name, digit in RUNS:
+        log = os.path.join(log_dir, "memcheck-%s.log" % name.replace(" ", "-"))
+        started = time.monotonic()
+        with robust.XServer() as x, \
+                harness.Program(x, binary=wrapper(log_dir, binary, log), cwd=harness.REPO) as app:
+            status = session(app, digit)
+            stderr = app.stderr()
+        found = figures(log)
+        for key, value in found.items():
+            total[key] = total.get(key, 0) + value
+        ok = status == 0 and stderr == "" and found["errors"] == 0 and found["invalid"] == 0
+        failed = failed or not ok
+        print("memcheck %-11s status %d, %d errors (%d suppressed), %d invalid accesses, "
+              "definitely lost %d B, indirectly lost %d B, %.0f s%s"
+              % (name + ":", status, found["errors"], found["suppressed"], found["invalid"],
+                 found["definitely_lost"], found["indirectly_lost"], time.monotonic() - started,
+                 "" if ok else "  FAILED, see " + log), flush=True)
+        if stderr:
+            print("stderr of %s:\n%s" % (name, stderr))
+    print("memcheck total: %d errors, %d invalid accesses, definitely lost %d B, indirectly lost %d B"
+          " (%d suppressed errors from Mesa, X and SDL)"
+          % (total["errors"], total["invalid"], total["definitely_lost"], total["indirectly_lost"],
+             total["suppressed"]))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
