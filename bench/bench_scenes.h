@@ -8,9 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include <GL/gl.h>
+#include <cstdio>
+
 #include "frame_stats.h"
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
+#include "shell/display.h"
 #include "shell/key_state.h"
 
 // q, w and e held all the time turn all three view angles, so the projection
@@ -72,4 +76,19 @@ inline FrameOptions parse_frame_options(int argc, char** argv)
         }
     }
     return options;
+}
+
+// Opens the viewer's own window and GL state and prints the renderer; false
+// when no window could be had (SDL is shut down then).
+inline bool open_bench_window()
+{
+    try {
+        open_display();
+    } catch (const StartupError&) {
+        SDL_Quit();
+        return false;
+    }
+    set_gl_state();
+    printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
 }

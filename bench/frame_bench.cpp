@@ -11,8 +11,8 @@
 #include <SDL/SDL.h>
 
 #include "bench_scenes.h"
-#include "shell/display.h"
 #include "shell/events.h"
+#include "shell/frame.h"
 #include "view/camera.h"
 #include "view/stereo_frame.h"
 
@@ -20,42 +20,22 @@
 // for every state the scene uses.
 static const int untimed_frames = 10;
 
-template <class Model>
-static void draw_frame(Model& model, Camera& camera)
-{
-    camera.update();
-    model.update();
-    for (int eye = 0; eye < 2; ++eye) {
-        begin_eye_view(eye);
-        camera.apply(eye);
-        model.draw();
-        end_eye_view(eye == 1);
-    }
-}
-
 int main(int argc, char** argv)
 {
     const FrameOptions options = parse_frame_options(argc, argv);
-    try {
-        open_display();
-    } catch (const StartupError&) {
-        SDL_Quit();
-        return 1;
-    }
-    set_gl_state();
-    printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (!open_bench_window()) return 1;
     hold_turn_keys();
     const bool recording = options.frames == 1;
     for (int scene : options.scenes) {
         with_scene_model(scene, [&](auto& model) {
             Camera camera;
             warm_up(model);
-            for (int i = 0; !recording && i < untimed_frames; ++i) draw_frame(model, camera);
+            for (int i = 0; !recording && i < untimed_frames; ++i) update_and_draw_frame(model, camera);
             std::vector<double> ms;
             glFinish();
             double before = now_ms();
             for (int i = 0; i < options.frames; ++i) {
-                draw_frame(model, camera);
+                update_and_draw_frame(model, camera);
                 glFinish();
                 const double after = now_ms();
                 ms.push_back(after - before);

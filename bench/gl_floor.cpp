@@ -11,7 +11,6 @@
 #include <iterator>
 
 #include "bench_scenes.h"
-#include "shell/display.h"
 #include "shell/events.h"
 
 // The opcodes of frame_calls.py, in its order.
@@ -128,14 +127,7 @@ static const int untimed_frames = 10;
 int main(int argc, char** argv)
 {
     const FrameOptions options = parse_frame_options(argc, argv);
-    try {
-        open_display();
-    } catch (const StartupError&) {
-        SDL_Quit();
-        return 1;
-    }
-    set_gl_state();
-    printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (!open_bench_window()) return 1;
     int status = 0;
     for (const char* arg : options.rest) {
         const int scene = atoi(arg);

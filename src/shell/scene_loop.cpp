@@ -6,10 +6,10 @@
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
 #include "shell/events.h"
+#include "shell/frame.h"
 #include "shell/key_state.h"
 #include "shell/pacing.h"
 #include "view/camera.h"
-#include "view/stereo_frame.h"
 
 // The paced frame loop, the same for every model; at least one frame is drawn.
 template <class Model>
@@ -22,14 +22,7 @@ static void run_frames(Model& model)
     while (!quit) {
         pacer.begin_frame();
         key_state = SDL_GetKeyState(nullptr);
-        camera.update();
-        model.update();
-        for (int eye = 0; eye < 2; ++eye) {
-            begin_eye_view(eye);
-            camera.apply(eye);
-            model.draw();
-            end_eye_view(eye == 1);
-        }
+        update_and_draw_frame(model, camera);
         pace_frame(pacer);
         quit = quit_requested();
     }
