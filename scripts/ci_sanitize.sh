@@ -45,11 +45,23 @@ if [ "$status" -eq 0 ] || ! grep -q "LeakSanitizer: detected memory leaks" build
   cat build-sanitize/canary-e2e.log
   exit 1
 fi
-echo "canary end-to-end: the library leaks' report on stderr fails the test"
+echo "canary end-to-end: the library leaks' report on stderr fails the fault matrix"
+status=0
+LSAN_OPTIONS="exitcode=86" ctest --test-dir build-sanitize -R '^e2e_startup$' --output-on-failure \
+  >build-sanitize/canary-startup.log 2>&1 || status=$?
+if [ "$status" -eq 0 ] || ! grep -q "AssertionError: .* != ''" build-sanitize/canary-startup.log; then
+  echo "an unsuppressed leak report did not fail the start-up test's empty-stderr check:"
+  cat build-sanitize/canary-startup.log
+  exit 1
+fi
+echo "canary end-to-end: the same report fails the start-up test's empty-stderr check"
 
 echo "== unit and end-to-end tests under the sanitizers"
+# That test makes nothrow new[] fail by replacing only the plain operator new,
+# which the sanitizer's own nothrow new[] does not go through.
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
+  -E '^Allocation[.]PictureThatCannotBeAllocatedIsRefusedNotThrown$'
 
 echo "== fuzzing the bitmap reader for $fuzz_seconds s"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
@@ -63,6 +75,6 @@ trap 'rm -rf "$work"' EXIT
   echo "the fuzzer found a failing input (see above)"
   exit 1
 }
-grep -E "^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::new_units_added" "$work/fuzz.log"
+grep -E "^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::new_units_added" "$work/fuzz.log"
 echo "fuzz corpus: $(find "$work" -maxdepth 1 -type f ! -name fuzz.log | wc -l) new inputs," \
   "$(find "$root/tests/fuzz/corpus" -type f | wc -l) seeds"
