@@ -1,9 +1,11 @@
 #!/bin/sh
 # Robustness stage, on the Release build in build/: the end-to-end tests and
 # the fault matrix against the SDL 1.2 compatibility library, a memcheck
-# session, a soak, and the fault matrix's table for both SDL 1.2 libraries
-# (the classic library's records come from the main test run).
+# session beside the bitmap reader's fuzzing (scripts/ci_fuzz.sh), a soak, and
+# the fault matrix's table for both SDL 1.2 libraries (the classic library's
+# records come from the main test run).
 #   SOAK_SECONDS  length of the soak (default 60)
+#   FUZZ_SECONDS  how long the fuzzer runs (default 60)
 #   BUILD_DIR     the build to test (default build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -26,11 +28,26 @@ esac
 
 echo "== end-to-end tests against the SDL 1.2 compatibility library ($compat_dir)"
 rm -f "$build/faults-sdl12-compat.jsonl"
-LD_LIBRARY_PATH=$compat_path ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl" \
-  ctest --test-dir "$build" -L e2e --output-on-failure -j"$jobs"
+export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
+# The traced cloud tests count frames that this library draws through a
+# 16-sample frame buffer of its own: two of them at once on two cores never
+# catch up with their traces, so they run one at a time.
+serial=cloud
+LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -E "$serial" --output-on-failure -j"$jobs"
+LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -R "$serial" --output-on-failure -j1
+unset ORVANE_FAULT_REPORT
 
+# Both single-threaded: the fuzzer runs beside the memcheck session.
+scripts/ci_fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
+fuzz=$!
 echo "== memcheck session (valgrind)"
-/usr/bin/python3 tests/robustness/memcheck_session.py "$orvane" "$wm_delete" "$build/memcheck"
+memcheck=0
+/usr/bin/python3 tests/robustness/memcheck_session.py "$orvane" "$wm_delete" "$build/memcheck" || memcheck=$?
+fuzzed=0
+wait "$fuzz" || fuzzed=$?
+cat "$build/ci-fuzz.log"
+[ "$memcheck" -eq 0 ] || { echo "the memcheck session failed"; exit 1; }
+[ "$fuzzed" -eq 0 ] || { echo "the fuzzing failed"; exit 1; }
 
 echo "== soak"
 /usr/bin/python3 tests/robustness/soak.py "$orvane" "$wm_delete" "$soak_seconds"

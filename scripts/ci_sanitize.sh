@@ -1,14 +1,12 @@
 #!/bin/sh
 # Sanitizer stage: builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize, checks that a report fails a
-# run, runs every test there, then fuzzes the bitmap reader for a bounded time.
-# Any sanitizer report fails the stage.
-#   FUZZ_SECONDS  how long the fuzzer runs (default 60)
+# run, then runs every test there. Any sanitizer report fails the stage.
+# (The fuzzer, under the same sanitizers, is scripts/ci_fuzz.sh.)
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
-fuzz_seconds=${FUZZ_SECONDS:-60}
 
 echo "== sanitizer build (build-sanitize)"
 cmake -S . -B build-sanitize -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -62,19 +60,3 @@ echo "== unit and end-to-end tests under the sanitizers"
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
   -E '^Allocation[.]PictureThatCannotBeAllocatedIsRefusedNotThrown$'
-
-echo "== fuzzing the bitmap reader for $fuzz_seconds s"
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_bitmap -j"$jobs"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# New inputs go to the scratch directory; the committed seeds stay as they are.
-(cd "$work" && "$root/build-fuzz/tests/fuzz/fuzz_bitmap" -max_total_time="$fuzz_seconds" \
-  -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$root/build-fuzz/" "$work" "$root/tests/fuzz/corpus" >fuzz.log 2>&1) || {
-  tail -n 60 "$work/fuzz.log"
-  echo "the fuzzer found a failing input (see above)"
-  exit 1
-}
-grep -E "^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units|^stat::new_units_added" "$work/fuzz.log"
-echo "fuzz corpus: $(find "$work" -maxdepth 1 -type f ! -name fuzz.log | wc -l) new inputs," \
-  "$(find "$root/tests/fuzz/corpus" -type f | wc -l) seeds"

@@ -15,6 +15,21 @@ from robust import harness  # noqa: E402
 
 TURN_KEYS = ["q", "w", "e"]
 ALLOWED_GROWTH_KIB = 1024
+# Mesa's driver maps and unmaps several MiB within every frame, so one reading
+# of VmRSS lands anywhere between the frame's low and high; the high of a short
+# window of readings is what stays put from frame to frame.
+SAMPLE_PERIOD = 0.05
+WINDOW = 2.0
+
+
+def window_high(app, seconds):
+    """The highest VmRSS (KiB) read over the next `seconds`, and the lowest."""
+    readings = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        readings.append(robust.resident_kib(app.proc.pid))
+        time.sleep(SAMPLE_PERIOD)
+    return max(readings), min(readings)
 
 
 def main():
@@ -28,24 +43,25 @@ def main():
         started = time.monotonic()
         try:
             time.sleep(1.0)
-            first = robust.resident_kib(app.proc.pid)
-            samples = [first]
-            while time.monotonic() - started < seconds:
-                time.sleep(min(5.0, max(0.0, seconds - (time.monotonic() - started))))
-                samples.append(robust.resident_kib(app.proc.pid))
-            last = samples[-1]
+            first, first_low = window_high(app, WINDOW)
+            time.sleep(max(0.0, seconds - WINDOW - (time.monotonic() - started)))
+            last, last_low = window_high(app, WINDOW)
+            held = time.monotonic() - started
         finally:
             app.key_up(*TURN_KEYS)
         app.tap("Escape")
         status = app.wait_exit()
         stderr = app.stderr()
     growth = last - first
-    print("soak: scene 2, turn keys held %.0f s; VmRSS %d KiB after 1 s, %d KiB at the end (%+d KiB);"
-          " status %d" % (seconds, first, last, growth, status))
-    print("soak: VmRSS samples every 5 s (KiB): " + " ".join(str(s) for s in samples))
+    print("soak: scene 2, turn keys held %.0f s; VmRSS over %.0f s after the first second %d KiB"
+          " (low %d), over the last %.0f s %d KiB (low %d): %+d KiB; status %d"
+          % (held, WINDOW, first, first_low, WINDOW, last, last_low, growth, status))
     if stderr:
         print("soak: stderr:\n" + stderr)
-    return 0 if status == 0 and not stderr and abs(growth) <= ALLOWED_GROWTH_KIB else 1
+    ok = status == 0 and not stderr and abs(growth) <= ALLOWED_GROWTH_KIB
+    if not ok:
+        print("soak: FAILED (allowed: status 0, nothing on stderr, within %d KiB)" % ALLOWED_GROWTH_KIB)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
