@@ -9,7 +9,7 @@ x11-utils apitrace imagemagick fonts-dejavu-core python3"
 
 # With "--tests", also the tools of the test suite only.
 if [ "${1:-}" = "--tests" ]; then
-  packages="$packages clang libclang-rt-14-dev valgrind libbenchmark-dev clang-format libxdamage-dev"
+  packages="$packages clang libclang-rt-14-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
 fi
 
 missing=""

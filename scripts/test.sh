@@ -7,8 +7,12 @@ scripts/setup.sh --tests
 scripts/build.sh
 
 echo "== unit and end-to-end tests"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+rm -f build/faults-classic.jsonl
+ORVANE_FAULT_REPORT="$PWD/build/faults-classic.jsonl" ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
 scripts/bench.sh --smoke build/bench-smoke.md >/dev/null
 echo "benchmarks ran: build/bench-smoke.md"
+
+scripts/ci_sanitize.sh
+scripts/ci_robustness.sh
