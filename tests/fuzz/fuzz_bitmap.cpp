@@ -41,7 +41,8 @@ static std::uint32_t header_uint32(const std::uint8_t* data, size_t size, size_t
 // height fits in 32 bits, and then reads it byte by byte with getc: a 30000 x
 // 30000 header means 2.7 GB and minutes of reads at end of file for every such
 // input. Legitimate behaviour, but it would stall the fuzzer and hit its memory
-// limit, so such inputs are skipped here rather than refused by the reader.
+// limit, so inputs that claim more than about a million pixels are skipped
+// here rather than refused by the reader.
 static const std::uint64_t max_pixel_work = 1u << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
