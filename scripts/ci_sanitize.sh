@@ -18,7 +18,9 @@ cc -shared -fPIC -O2 -o build-sanitize/keep_loaded.so tests/robustness/keep_load
 report_options="halt_on_error=1:exitcode=86:abort_on_error=0"
 export ASAN_OPTIONS="$report_options:detect_leaks=1:verify_asan_link_order=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="$report_options:print_stacktrace=1"
-suppressed="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=0:exitcode=86"
+# use_tls=0: reading the dynamic TLS of Mesa's threads kills the leak check
+# now and then ("Tracer caught signal 11"); the program keeps nothing in TLS.
+suppressed="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=0:use_tls=0:exitcode=86"
 
 echo "== a report fails the run"
 canary=build-sanitize/tests/robustness/sanitizer_canary
