@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
+echo "== formatting"
+scripts/check_format.sh
 scripts/build.sh
 
 echo "== unit and end-to-end tests"
