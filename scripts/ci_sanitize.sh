@@ -57,8 +57,5 @@ fi
 echo "canary end-to-end: the same report fails the start-up test's empty-stderr check"
 
 echo "== unit and end-to-end tests under the sanitizers"
-# That test makes nothrow new[] fail by replacing only the plain operator new,
-# which the sanitizer's own nothrow new[] does not go through.
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
-  -E '^Allocation[.]PictureThatCannotBeAllocatedIsRefusedNotThrown$'
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -276,6 +276,9 @@ class Program:
     def point_at_window(self):
         """Moves the pointer into the middle of the window: without a window manager, focus follows it."""
         _, _, width, height = self.geometry()
+        # A synchronous move to where the pointer already is waits for motion that never
+        # comes (Xvfb starts it at the screen's centre), so park it in the corner first.
+        self._tool("xdotool", "mousemove", "0", "0")
         self._tool("xdotool", "mousemove", "--sync", "--window", str(self.window),
                    str(width // 2), str(height // 2))
 

@@ -57,6 +57,7 @@ class HypercubeTest(unittest.TestCase):
             viewer.start_scene(app, "1")
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
+            self.assertEqual(app.stderr_without_apitrace(), "")
             first = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))[0]
             frame = viewer.from_clear(harness.read_ranges(app.trace_path, [first])[0])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
@@ -99,6 +100,7 @@ class HypercubeTest(unittest.TestCase):
                 time.sleep(0.05)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
+            self.assertEqual(app.stderr_without_apitrace(), "")
             calls = harness.read_calls(app.trace_path)
         frames = [viewer.from_clear(f) for f in harness.split_frames(calls) if viewer.is_scene_frame(f)]
 

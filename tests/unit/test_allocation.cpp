@@ -38,6 +38,37 @@ void operator delete(void* p, std::size_t) noexcept
     operator delete(p);
 }
 
+// The array and nothrow forms go through the two above, whatever runtime
+// (a sanitizer's, say) would otherwise provide them.
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+
+void operator delete[](void* p) noexcept
+{
+    operator delete(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
 // Runs make() with every allocation in turn failing; each must throw and free all it took.
 template <class Make>
 static void expect_clean_failures(Make make)
