@@ -14,16 +14,11 @@ int main(int argc, char** argv)
     for (int scene : options.scenes) {
         with_scene_model(scene, [&](auto& model) {
             warm_up(model);
-            std::vector<double> ms;
-            double before = now_ms();
-            for (int i = 0; i < options.frames; ++i) {
+            const std::vector<double> ms = time_frames(options.frames, [&] {
                 model.update();
                 model.draw();
                 model.draw();
-                const double after = now_ms();
-                ms.push_back(after - before);
-                before = after;
-            }
+            });
             print_frame_times("core", scene, ms);
         });
     }

@@ -31,17 +31,12 @@ int main(int argc, char** argv)
             Camera camera;
             warm_up(model);
             for (int i = 0; !recording && i < untimed_frames; ++i) update_and_draw_frame(model, camera);
-            std::vector<double> ms;
             glFinish();
-            double before = now_ms();
-            for (int i = 0; i < options.frames; ++i) {
+            const std::vector<double> ms = time_frames(options.frames, [&] {
+                quit_requested();
                 update_and_draw_frame(model, camera);
                 glFinish();
-                const double after = now_ms();
-                ms.push_back(after - before);
-                before = after;
-                quit_requested();
-            }
+            });
             print_frame_times("frame", scene, ms);
         });
     }

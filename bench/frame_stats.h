@@ -13,6 +13,22 @@ inline double now_ms()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Milliseconds taken by each of n calls of frame(), read back to back.
+template <class Frame>
+std::vector<double> time_frames(int n, Frame frame)
+{
+    std::vector<double> ms;
+    ms.reserve(n > 0 ? n : 0);
+    double before = now_ms();
+    for (int i = 0; i < n; ++i) {
+        frame();
+        const double after = now_ms();
+        ms.push_back(after - before);
+        before = after;
+    }
+    return ms;
+}
+
 // Nearest-rank percentile q (0 to 100) of the samples.
 inline double percentile(std::vector<double> samples, double q)
 {

@@ -146,17 +146,12 @@ int main(int argc, char** argv)
                 SDL_Quit();
                 return 1;
             }
-        std::vector<double> ms;
         glFinish();
-        double before = now_ms();
-        for (int i = 0; i < options.frames; ++i) {
+        const std::vector<double> ms = time_frames(options.frames, [&] {
+            quit_requested();
             replay(calls);
             glFinish();
-            const double after = now_ms();
-            ms.push_back(after - before);
-            before = after;
-            quit_requested();
-        }
+        });
         print_frame_times("floor", scene, ms);
     }
     SDL_Quit();
