@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What every frame benchmark runs: the three scenes as run_scene builds them,
@@ -14,8 +15,8 @@
 #include "frame_stats.h"
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
+#include "platform/key_state.h"
 #include "shell/display.h"
-#include "shell/key_state.h"
 
 // q, w and e held all the time turn all three view angles, so the projection
 // sees changing angles and the trails are drawn at their full length.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks that one frame of each scene still makes exactly the GL calls, with
 exactly the arguments, that the known-good build made.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own share of a frame: the same update and both eyes' draw as
 // frame_bench, built from the same model sources but linked against gl_sink
 // instead of libGL, so that only the models' loops, the projection and the

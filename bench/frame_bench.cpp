@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of a frame of each scene as the viewer draws it: the real update,
 // both eye views through the real camera and stereo frame, and the swap, in
 // the window of the real display set-up, unpaced. glFinish before every clock
@@ -11,7 +12,7 @@
 #include <SDL/SDL.h>
 
 #include "bench_scenes.h"
-#include "shell/events.h"
+#include "platform/events.h"
 #include "shell/frame.h"
 #include "view/camera.h"
 #include "view/stereo_frame.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The GL calls of the one frame that `frame_bench --frames 1` draws, read from
 its apitrace recording with `apitrace pickle`.
 

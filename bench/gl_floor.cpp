@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL's own cost of a frame: the calls of one recorded frame of a scene
 // (frame_calls.py bin), loaded once and issued again in a tight loop with the
 // same arguments, in a window of the real display set-up. Only the decoding
@@ -11,7 +12,7 @@
 #include <iterator>
 
 #include "bench_scenes.h"
-#include "shell/events.h"
+#include "platform/events.h"
 
 // The opcodes of frame_calls.py, in its order.
 enum Opcode : std::uint8_t {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A measurement sink for core_bench: the only GL entry points the models call,
 // each storing its arguments where the compiler must keep the stores. It is
 // linked instead of libGL into that benchmark alone, so that the same model

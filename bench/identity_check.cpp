@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that the projection as built gives bit for bit what the formula as
 // written gives: sin and cos apiece, pow(2, d), rounded where it says.
 //

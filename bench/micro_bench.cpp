@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the models' hot spots, without a window.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches a window of another program from outside and times its buffer
 // swaps: every swap puts the new frame into the window, which the X server
 // reports as damage. Nothing is loaded into the watched program.

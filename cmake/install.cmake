@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installed layout under the prefix:
 #   bin/orvane                      launcher: runs the viewer from its data directory
 #   libexec/orvane/orvane           the viewer itself, kept off PATH

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Starts the installed viewer. It reads img/info1.bmp and img/info2.bmp from
 # its working directory, so it runs from the installed data directory.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Measures what each scene costs and writes the results as markdown tables:
 #  - frame: one scene frame as the viewer draws it (frame_bench), unpaced;
 #  - floor: the GL's own cost of the same calls, recorded with apitrace from a

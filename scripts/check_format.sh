@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source under src/, tests/ or bench/ differs from what
 # clang-format makes of it with the repository's .clang-format.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fuzzes the bitmap reader under AddressSanitizer and UndefinedBehaviorSanitizer
 # (libFuzzer, clang) for a bounded time, from the committed seed corpus.
 # A crash, a sanitizer report or a leak fails the run; the input that caused it

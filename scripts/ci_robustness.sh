@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Robustness stage, on the Release build in build/: the end-to-end tests and
 # the fault matrix against the SDL 1.2 compatibility library, a memcheck
 # session beside the bitmap reader's fuzzing (scripts/ci_fuzz.sh), a soak, and

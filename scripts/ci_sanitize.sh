@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sanitizer stage: builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize, checks that a report fails a
 # run, then runs every test there. Any sanitizer report fails the stage.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Draws the two info screen pictures: img/info1.bmp (the program and its
 # scenes) and img/info2.bmp (the controls and how to see the stereo pair).
 #

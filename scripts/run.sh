@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sets up, builds and starts the viewer from the repository root.
 set -eu
 cd "$(dirname "$0")/.."

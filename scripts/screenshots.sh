@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders the README's pictures headless: the info screen and the three scenes,
 # each in a fresh viewer on a private Xvfb, saved as PNG (1024x576) in docs/.
 # Views are reached by holding keys for set times, so they vary a little with

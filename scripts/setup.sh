@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building and testing Orvane need.
 # Only what is missing is installed; run as root or with sudo available.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails.
 set -eu
@@ -6,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 echo "== formatting"
 scripts/check_format.sh
+scripts/check_layers.sh
 scripts/build.sh
 
 echo "== unit and end-to-end tests"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/vec4.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/hypercube.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/hypersphere.h"
 
 #include <GL/gl.h>

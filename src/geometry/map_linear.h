@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Maps e linearly from [a, b] onto [c, d], without clamping. The arithmetic

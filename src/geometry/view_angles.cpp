@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/view_angles.h"
 
-#include "shell/key_state.h"
+#include "platform/key_state.h"
 
 void turn_view_angles(float& angle1, float& angle2, float& angle3)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Turns the three view angles by the held q/a, w/s, e/d keys, 0.01 per frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "info/bitmap.h"
 
 #include <cstdio>

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "info/info_screen.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include "info/bitmap.h"
-#include "shell/events.h"
-#include "shell/key_state.h"
-#include "shell/pacing.h"
+#include "platform/events.h"
+#include "platform/key_state.h"
+#include "platform/pacing.h"
 
 // One picture strip: four (s, t) -> (x, y, z) vertices of a triangle strip.
 struct StripVertex {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Ends start-up: code 0 when SDL did not start, 1 when no video mode could be set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Orvane: a stereo viewer of four-dimensional objects.
 #include <SDL/SDL.h>
 #include <cstdint>

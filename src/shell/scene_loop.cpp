@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/scene_loop.h"
 
 #include <SDL/SDL.h>
@@ -5,10 +6,10 @@
 
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
-#include "shell/events.h"
+#include "platform/events.h"
+#include "platform/key_state.h"
+#include "platform/pacing.h"
 #include "shell/frame.h"
-#include "shell/key_state.h"
-#include "shell/pacing.h"
 #include "view/camera.h"
 
 // The paced frame loop, the same for every model; at least one frame is drawn.

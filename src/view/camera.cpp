@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "view/camera.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cmath>
 
-#include "shell/key_state.h"
+#include "platform/key_state.h"
 
 void Camera::update()
 {

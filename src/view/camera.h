@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where one eye stands and how far the fog band reaches, for one eye view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/stereo_frame.h"
 
 #include <GL/gl.h>

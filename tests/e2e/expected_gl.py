@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The GL calls the viewer must send, built from the reference geometry, and an exact matcher for traces.
 
 An expected call is a (name, args) tuple; floats in args are compared bit for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives the real viewer under an own Xvfb: keys, window close, screenshots and GL traces.
 
 Typical use (every object is also a context manager that cleans up after itself):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reference geometry of the viewer, rounded exactly as the program rounds (float32 via struct).
 
 Every value that the program hands to GL as a float is reproduced here bit for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A server without GLX: every attempt of the display set-up fails and the viewer ends at once."""
 
 import unittest

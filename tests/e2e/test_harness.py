@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The harness cleans up after itself: servers, programs and temporary files, also when a test is killed."""
 
 import os

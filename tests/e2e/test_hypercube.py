@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Scene 1 traced: every call of its frames against the reference, while keys turn and reset the view."""
 
 import time

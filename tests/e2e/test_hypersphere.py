@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Scenes 2 and 3 traced: every vertex and colour of the clouds and their trails against the reference."""
 
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The info screen of the real viewer: its GL set-up and frames, its picture on screen, and its keys."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The reference geometry itself against the program's documented numbers, so that the traces are judged by a sound ruler."""
 
 import math

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Start-up console lines and exit status of the real viewer, on servers that give different contexts."""
 
 import unittest

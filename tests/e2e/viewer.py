@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the end-to-end tests know about the viewer as a whole: its console lines, screens and traced frames."""
 
 import os

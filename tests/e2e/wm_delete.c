@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Asks a top-level window to close the way a window manager does: a
  * WM_PROTOCOLS client message carrying WM_DELETE_WINDOW.
  * Usage: wm_delete DISPLAY WINDOW_ID

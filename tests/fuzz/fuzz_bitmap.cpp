@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for load_bitmap. The reader takes a path, so every input is
 // written to an in-memory file first and read back through /proc/self/fd.
 #include <sys/mman.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Writes the fuzz seed corpus: a few valid pictures and each kind of broken one."""
 import os
 import sys

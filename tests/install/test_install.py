@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Installs the build into a fresh prefix and starts the installed launcher
 from elsewhere under Xvfb, reached by PATH, by a symlink and by a relative
 path: each time the viewer must find and load both pictures and quit cleanly.

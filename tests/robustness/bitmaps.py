@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Small BMP files, good and broken, for the fuzz corpus and the fault matrix."""
 import struct
 

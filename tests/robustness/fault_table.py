@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints the fault matrix's records (JSON lines from ORVANE_FAULT_REPORT files)
 as one table: each case with its status and console lines, per SDL library.
 

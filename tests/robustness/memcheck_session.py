@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs the real program under valgrind's memcheck in a scripted session on an
 own Xvfb: the info screen alone, then each scene in a run of its own with a few
 seconds of turn and camera keys, then Escape. Fails on any invalid access or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the robustness checks add to the end-to-end harness: the console's
 start-up lines, stopped-program key input, scene recognition in a trace,
 resident memory, and the record of each fault case for the CI table."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes each kind of report on purpose, so the sanitizer stage can show that
 // its settings turn a report into a failed run: overflow, undefined, leak.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Soak: scene 2 with the turn keys held for a minute on an own Xvfb. Resident
 memory at the end must be within 1 MiB of what it was after the first second.
 

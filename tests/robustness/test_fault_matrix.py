@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The fault matrix, end to end: broken displays, broken pictures and the ways
 to quit, each with its exact console lines, exit status and an empty stderr.
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <SDL/SDL.h>
 #include <initializer_list>
 
-#include "shell/key_state.h"
+#include "platform/key_state.h"
 
 // A key-state array of the test's own, installed as key_state.
 struct HeldKeys {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "shell/pacing.h"
+#include "platform/pacing.h"
 
 TEST(Pacing, WaitsForTheRestOfThePeriod)
 {

@@ -1,4 +1,5 @@
-#include "shell/events.h"
+// SPDX-License-Identifier: MIT
+#include "platform/events.h"
 
 #include <SDL/SDL.h>
 

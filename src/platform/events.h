@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Empties SDL's event queue; true when it held a window close or an Escape key-down.

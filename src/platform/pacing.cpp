@@ -1,4 +1,5 @@
-#include "shell/pacing.h"
+// SPDX-License-Identifier: MIT
+#include "platform/pacing.h"
 
 #include <SDL/SDL.h>
 

@@ -1,0 +1,29 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Fails when a source under src/ includes a header from its own layer's peers
+# or from a layer above it. From the bottom: platform (key state, quit scan,
+# frame pacing); geometry, view and info; shell, which composes them all.
+set -eu
+cd "$(dirname "$0")/.."
+layer() {
+  case "$1" in
+    platform) echo 0 ;;
+    geometry | view | info) echo 1 ;;
+    shell) echo 2 ;;
+    *) echo 9 ;; # an unknown folder counts as above everything
+  esac
+}
+bad=0
+for file in $(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
+  own=$(echo "$file" | cut -d/ -f2)
+  own_layer=$(layer "$own")
+  for dir in $(sed -n 's|^#include "\([a-z_]*\)/.*"|\1|p' "$file" | sort -u); do
+    [ "$dir" = "$own" ] && continue
+    if [ "$(layer "$dir")" -ge "$own_layer" ]; then
+      echo "$file includes from src/$dir, which is not below src/$own"
+      bad=1
+    fi
+  done
+done
+[ "$bad" -eq 0 ] || exit 1
+echo "layers: every include looks down"

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "platform/key_state.h"
+
+Uint8* key_state = nullptr;

@@ -1,3 +1,0 @@
-#include "shell/key_state.h"
-
-Uint8* key_state = nullptr;
