@@ -2,7 +2,7 @@
 # Installed layout, each directory relative to the prefix. The defaults follow
 # GNUInstallDirs; a packager picks another layout with the three ORVANE_*_DIR
 # variables alone, e.g. Debian's games layout:
-#   -DORVANE_LAUNCHER_DIR=games -DORVANE_EXEC_DIR=lib/games/orvane
+#   -DORVANE_LAUNCHER_DIR=games -DORVANE_EXEC_DIR=libexec/orvane (or lib/games/orvane)
 #   -DORVANE_DATA_DIR=share/games/orvane
 #
 #   ORVANE_LAUNCHER_DIR/orvane          launcher: runs the viewer from its data directory
