@@ -35,7 +35,7 @@ mkdir "$src"
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   # The tracked files as they are now, edits included (stash create makes a
   # commit of them without touching the tree or the index; none when clean).
-  tree=$(git -C "$root" stash create)
+  tree=$(git -C "$root" -c user.name=package.sh -c user.email=package.sh@localhost stash create)
   git -C "$root" archive --format=tar "${tree:-HEAD}" | tar -x --no-same-permissions -C "$src"
 else
   tar -C "$root" --exclude='./build*' --exclude=./.git -cf - . | tar -x --no-same-permissions -C "$src"
