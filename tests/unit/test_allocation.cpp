@@ -108,7 +108,9 @@ static std::string write_header(std::uint32_t width, std::uint32_t height)
         header[22 + i] = std::uint8_t(height >> (8 * i));
     }
     header[28] = 24;
-    const std::string path = testing::TempDir() + "allocation_header.bmp";
+    // One file per test: CTest runs the tests as parallel processes.
+    const std::string path =
+        testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bmp";
     FILE* file = fopen(path.c_str(), "wb");
     fwrite(header, 1, sizeof header, file);
     fclose(file);
