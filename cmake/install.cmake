@@ -58,8 +58,6 @@ install(CODE "
   set(ORVANE_RELEASE_DATE \"${ORVANE_RELEASE_DATE}\")
   foreach(made orvane.desktop orvane.6)
     file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/packaging/\${made}.in\" template)
-    # The entry starts with its group header, as desktop tools expect.
-    string(REGEX REPLACE \"^# SPDX-License-Identifier: MIT\n\" \"\" template \"\${template}\")
     file(CONFIGURE OUTPUT \"${CMAKE_CURRENT_BINARY_DIR}/packaging/\${made}\" CONTENT \"\${template}\" @ONLY)
   endforeach()
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
