@@ -28,11 +28,14 @@ struct Vec4 {
 
     // The vertex this point projects to along the view direction of the three angles.
     Vertex3 projected(float angle1, float angle2, float angle3) const;
-    // Emits the projected vertex with one glVertex3f.
-    void project_vertex(float angle1, float angle2, float angle3) const;
+    // Emits the projected vertex with one glVertex3f (geometry/vec4_emit.h).
+    inline void project_vertex(float angle1, float angle2, float angle3) const;
 
     // The colour of this point: 1 minus x, y and z, with the given alpha.
-    Color4 color(float alpha) const;
-    // Sets that colour with one glColor4f.
-    void color_from_position(float alpha) const;
+    Color4 color(float alpha) const
+    {
+        return {float(1.0 - double(x)), float(1.0 - double(y)), float(1.0 - double(z)), alpha};
+    }
+    // Sets that colour with one glColor4f (geometry/vec4_emit.h).
+    inline void color_from_position(float alpha) const;
 };
