@@ -11,6 +11,8 @@ x11-utils apitrace imagemagick fonts-dejavu-core python3"
 # With "--tests", also the tools of the test suite only.
 if [ "${1:-}" = "--tests" ]; then
   packages="$packages clang libclang-rt-14-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
+  # The ARM64 cross compiler and the user-mode emulator that runs its tests.
+  packages="$packages g++-aarch64-linux-gnu qemu-user"
 fi
 
 missing=""

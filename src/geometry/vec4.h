@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+
+// The exact results need every float and double operation rounded to its own
+// type, in the order written: no x87 excess precision (32-bit x86 without
+// SSE), no -ffast-math. The build turns off contraction into fused multiply-adds.
+static_assert(FLT_EVAL_METHOD == 0, "floating point must be evaluated in its own type (x87 is not supported)");
+#ifdef __FAST_MATH__
+#error "-ffast-math reorders floating-point operations; the viewer's results must not depend on that"
+#endif
 
 // Where project_vertex puts a point: the three floats handed to glVertex3f.
 struct Vertex3 {

@@ -172,7 +172,8 @@ TEST(Projection, CancellingCoordinatesKeepTheRoundingOfEachProduct)
         for (int k = 0; k < 3; ++k) {
             std::uint32_t bits;
             std::memcpy(&bits, &got[k], sizeof bits);
-            EXPECT_EQ(bits, c.vertex[k]) << "coordinate " << k << " is " << got[k];
+            EXPECT_TRUE(bits == c.vertex[k]) << "coordinate " << k << " is " << std::hexfloat << got[k] << std::hex
+                                             << " (bits " << bits << "), the reference's bits are " << c.vertex[k];
         }
     }
 }
