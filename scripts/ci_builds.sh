@@ -16,14 +16,19 @@ jobs=$(nproc)
 scenes='^e2e_(hypercube|dense_cloud|sparse_cloud)$'
 qemu="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 
-# The CPU features of x86-64-v3 that /proc/cpuinfo lacks (abm is LZCNT).
-missing_v3=""
-for flag in avx avx2 bmi1 bmi2 f16c fma abm movbe xsave; do
-  grep -qw "$flag" /proc/cpuinfo || missing_v3="$missing_v3 $flag"
+# Whether this CPU runs x86-64-v3 code: the loader's verdict where it gives
+# one (it also checks that the system enables AVX), else /proc/cpuinfo.
+loader=/lib64/ld-linux-x86-64.so.2
+missing=""
+for flag in avx avx2 bmi1 bmi2 f16c fma abm movbe xsave; do # abm: LZCNT
+  grep -qw "$flag" /proc/cpuinfo || missing="$missing $flag"
 done
-# The loader's own verdict, where it gives one, must agree.
-if /lib64/ld-linux-x86-64.so.2 --help 2>/dev/null | grep -q 'x86-64-v3 (supported'; then
-  [ -z "$missing_v3" ] || { echo "the loader supports x86-64-v3 but /proc/cpuinfo lacks:$missing_v3"; exit 1; }
+no_v3=""
+if "$loader" --help 2>/dev/null | grep -q 'x86-64-v2'; then
+  "$loader" --help | grep -q 'x86-64-v3 (supported' ||
+    no_v3="$loader does not list x86-64-v3 as supported${missing:+; /proc/cpuinfo lacks$missing}"
+elif [ -n "$missing" ]; then
+  no_v3="/proc/cpuinfo lacks$missing"
 fi
 
 # configure DIR CXX CC FLAGS [cmake arguments]
@@ -41,8 +46,8 @@ x86_stage() {
   name=$1 cxx=$2 cc=$3 flags=$4
   shift 4
   case "$flags" in
-    *x86-64-v3*) if [ -n "$missing_v3" ]; then
-      echo "== $name: SKIPPED: this CPU cannot run x86-64-v3 code (no$missing_v3 in /proc/cpuinfo)"
+    *x86-64-v3*) if [ -n "$no_v3" ]; then
+      echo "== $name: SKIPPED: this CPU cannot run x86-64-v3 code ($no_v3)"
       return 0
     fi ;;
   esac
@@ -92,8 +97,8 @@ canary() {
 }
 
 echo "== canaries: contraction left on fails the pinned tests"
-if [ -n "$missing_v3" ]; then
-  echo "canaries gcc-v3, clang-v3: SKIPPED: this CPU cannot run x86-64-v3 code (no$missing_v3 in /proc/cpuinfo)"
+if [ -n "$no_v3" ]; then
+  echo "canaries gcc-v3, clang-v3: SKIPPED: this CPU cannot run x86-64-v3 code ($no_v3)"
 else
   canary gcc-v3 "" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-march=x86-64-v3
   canary clang-v3 "" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-march=x86-64-v3
