@@ -13,6 +13,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+started=$(date +%s)
 scenes='^e2e_(hypercube|dense_cloud|sparse_cloud)$'
 qemu="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 
@@ -120,3 +121,4 @@ for name in $failed; do
   cat "build-$name/e2e.log"
 done
 [ -z "$failed" ]
+echo "== builds stage passed in $(($(date +%s) - started)) s"
