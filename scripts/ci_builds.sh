@@ -41,7 +41,7 @@ configure() {
 }
 
 # x86_stage NAME CXX CC FLAGS [targets]: build and run the unit tests; the
-# scenes run end to end later, all configurations at once.
+# scenes run end to end after all builds are done.
 e2e_builds=""
 x86_stage() {
   name=$1 cxx=$2 cc=$3 flags=$4
