@@ -13,6 +13,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages="$packages clang libclang-rt-14-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
   # The Debian package's build, lint and validators (scripts/ci_package.sh).
   packages="$packages dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base"
+  # The ARM64 cross compiler and the user-mode emulator that runs its tests.
+  packages="$packages g++-aarch64-linux-gnu qemu-user"
 fi
 
 missing=""

@@ -20,4 +20,5 @@ echo "benchmarks ran: build/bench-smoke.md"
 
 scripts/ci_sanitize.sh
 scripts/ci_robustness.sh
+scripts/ci_builds.sh
 scripts/ci_package.sh

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "geometry/hypercube.h"
 
-#include <GL/gl.h>
-
 #include "geometry/map_linear.h"
-#include "geometry/view_angles.h"
 
 Hypercube::Hypercube()
 {
@@ -20,34 +17,9 @@ Hypercube::Hypercube()
                         faces.push_back({{std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d)}});
 }
 
-void Hypercube::update()
-{
-    turn_view_angles(angle1, angle2, angle3);
-}
-
 Color4 face_color(int j, int n)
 {
     const float red = float(map_linear(0, float(n - 1), 0, 2, float(j)));
     const float green = float(map_linear(0, float(n - 1), 2, 0, float(j)));
     return {red, green, 0, 0.1f};
-}
-
-// The faces are blended over the edges in list order, which shows in the picture.
-void Hypercube::draw() const
-{
-    for (const Edge& edge : edges) {
-        glBegin(GL_LINES);
-        vertices.at(edge.low).project_vertex(angle1, angle2, angle3);
-        vertices.at(edge.high).project_vertex(angle1, angle2, angle3);
-        glEnd();
-    }
-    const int n = int(faces.size());
-    for (int j = 0; j < n; ++j) {
-        const Color4 c = face_color(j, n);
-        glColor4f(c.r, c.g, c.b, c.a);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (std::uint8_t corner : faces.at(j).corners) vertices.at(corner).project_vertex(angle1, angle2, angle3);
-        glEnd();
-    }
-    glColor4f(1, 1, 1, 1);
 }

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "geometry/hypersphere.h"
 
-#include <GL/gl.h>
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "geometry/map_linear.h"
-#include "geometry/view_angles.h"
 
 void fill_grid_steps(float* steps, std::uint8_t n)
 {
@@ -54,37 +51,4 @@ Hypersphere::~Hypersphere()
     delete[] angle1_history;
     delete[] angle2_history;
     delete[] angle3_history;
-}
-
-// Entry k takes entry k-1, from the end down; one block move per history.
-void Hypersphere::update()
-{
-    if (history_length >= 2) {
-        std::copy_backward(angle1_history, angle1_history + history_length - 1, angle1_history + history_length);
-        std::copy_backward(angle2_history, angle2_history + history_length - 1, angle2_history + history_length);
-        std::copy_backward(angle3_history, angle3_history + history_length - 1, angle3_history + history_length);
-    }
-    turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
-}
-
-// Trail vertices go out twice (P0, P1, P1, P2, ...) so that GL_LINES joins
-// them into a polyline; the last one has no partner and draws nothing.
-void Hypersphere::draw() const
-{
-    const float a1 = angle1_history[0], a2 = angle2_history[0], a3 = angle3_history[0];
-    for (const Vec4& p : points) {
-        glBegin(GL_POINTS);
-        p.color_from_position(1.0f);
-        p.project_vertex(a1, a2, a3);
-        glEnd();
-        glBegin(GL_LINES);
-        p.project_vertex(a1, a2, a3);
-        for_each_trail_sample(trail_step, history_length, [&](unsigned k, float alpha) {
-            p.color_from_position(alpha);
-            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
-            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
-        });
-        glEnd();
-    }
-    glColor4f(1, 1, 1, 1);
 }

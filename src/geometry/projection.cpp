@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "geometry/vec4.h"
 
-#include <GL/gl.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -51,12 +50,4 @@ Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
     // Taken last, so that only four values have to outlive the library call.
     const double scale = power_of_two(depth);
     return {float(scale * e1), float(scale * e2), float(scale * e3)};
-}
-
-// Flattened so that the three results go to glVertex3f straight from
-// registers, not through a returned Vertex3 packed in memory.
-[[gnu::flatten]] void Vec4::project_vertex(float angle1, float angle2, float angle3) const
-{
-    const Vertex3 v = projected(angle1, angle2, angle3);
-    glVertex3f(v.x, v.y, v.z);
 }

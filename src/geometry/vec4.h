@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+
+// The exact results need every float and double operation rounded to its own
+// type, in the order written: no x87 excess precision (32-bit x86 without
+// SSE), no -ffast-math. The build turns off contraction into fused multiply-adds.
+static_assert(FLT_EVAL_METHOD == 0, "floating point must be evaluated in its own type (x87 is not supported)");
+#ifdef __FAST_MATH__
+#error "-ffast-math reorders floating-point operations; the viewer's results must not depend on that"
+#endif
 
 // Where project_vertex puts a point: the three floats handed to glVertex3f.
 struct Vertex3 {
@@ -28,11 +37,14 @@ struct Vec4 {
 
     // The vertex this point projects to along the view direction of the three angles.
     Vertex3 projected(float angle1, float angle2, float angle3) const;
-    // Emits the projected vertex with one glVertex3f.
-    void project_vertex(float angle1, float angle2, float angle3) const;
+    // Emits the projected vertex with one glVertex3f (geometry/vec4_emit.h).
+    inline void project_vertex(float angle1, float angle2, float angle3) const;
 
     // The colour of this point: 1 minus x, y and z, with the given alpha.
-    Color4 color(float alpha) const;
-    // Sets that colour with one glColor4f.
-    void color_from_position(float alpha) const;
+    Color4 color(float alpha) const
+    {
+        return {float(1.0 - double(x)), float(1.0 - double(y)), float(1.0 - double(z)), alpha};
+    }
+    // Sets that colour with one glColor4f (geometry/vec4_emit.h).
+    inline void color_from_position(float alpha) const;
 };

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "bit_digest.h"
 #include "geometry/hypersphere.h"
-#include "keys.h"
+#include "pinned_bits.h"
 
 static std::vector<float> steps_of(std::uint8_t n)
 {
@@ -65,9 +66,10 @@ TEST(Hypersphere, CloudsHoldTheirPointsEachFollowedByItsMirror)
         std::uint8_t resolution;
         size_t count;
         float x, y, z, w;
+        std::uint64_t digest;
     };
-    const Case cases[] = {{3, 20, -1.3333333f, -1.3333333f, 0.08333337f, 0.66143805f},
-                          {12, 3230, -1.9867424f, 0.020833284f, 0.020833284f, 0.22800587f}};
+    const Case cases[] = {{3, 20, -1.3333333f, -1.3333333f, 0.08333337f, 0.66143805f, sparse_cloud_digest},
+                          {12, 3230, -1.9867424f, 0.020833284f, 0.020833284f, 0.22800587f, dense_cloud_digest}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.resolution));
         const Hypersphere cloud(c.resolution, 5, 21);
@@ -83,7 +85,21 @@ TEST(Hypersphere, CloudsHoldTheirPointsEachFollowedByItsMirror)
                               double(p[j].w) * p[j].w;
             EXPECT_NEAR(r2, 4.0, 1e-5) << j;
         }
+        BitDigest digest;
+        for (const Vec4& q : p) digest.add(q.x), digest.add(q.y), digest.add(q.z), digest.add(q.w);
+        EXPECT_EQ(digest.value(), c.digest) << "every point, bit for bit";
     }
+}
+
+TEST(Hypersphere, TurnedDenseCloudProjectsAsTheReference)
+{
+    const Hypersphere cloud(12, 5, 21);
+    BitDigest digest;
+    for (const Vec4& p : cloud.points) {
+        const Vertex3 v = p.projected(turned_view[0], turned_view[1], turned_view[2]);
+        digest.add(v.x), digest.add(v.y), digest.add(v.z);
+    }
+    EXPECT_EQ(digest.value(), turned_dense_cloud_digest);
 }
 
 TEST(Hypersphere, HistoriesStartAtZero)
@@ -91,58 +107,6 @@ TEST(Hypersphere, HistoriesStartAtZero)
     const Hypersphere cloud(3, 10, 1001);
     for (int k = 0; k < 1001; ++k)
         ASSERT_TRUE(cloud.angle1_history[k] == 0 && cloud.angle2_history[k] == 0 && cloud.angle3_history[k] == 0);
-}
-
-TEST(Hypersphere, HistoryEntryJHoldsTheAngleOfJFramesEarlier)
-{
-    HeldKeys keys({SDLK_q, SDLK_s});
-    Hypersphere cloud(3, 5, 21);
-    std::vector<float> angle1 = {0}, angle2 = {0};
-    for (int frame = 0; frame < 30; ++frame) {
-        cloud.update();
-        angle1.insert(angle1.begin(), float(angle1.front() + 0.01));
-        angle2.insert(angle2.begin(), float(angle2.front() - 0.01));
-    }
-    for (int j = 0; j < 21; ++j) {
-        EXPECT_EQ(cloud.angle1_history[j], angle1[j]) << j;
-        EXPECT_EQ(cloud.angle2_history[j], angle2[j]) << j;
-        EXPECT_EQ(cloud.angle3_history[j], 0.0f) << j;
-    }
-}
-
-TEST(Hypersphere, OppositeKeysCancelWithinRounding)
-{
-    HeldKeys keys({SDLK_q, SDLK_a, SDLK_e, SDLK_d});
-    Hypersphere cloud(3, 5, 21);
-    cloud.angle1_history[0] = 0.3f;
-    cloud.update();
-    EXPECT_NEAR(cloud.angle1_history[0], 0.3f, 3e-8);
-    EXPECT_NEAR(cloud.angle3_history[0], 0.0f, 1e-9);
-}
-
-TEST(Hypersphere, KeypadZeroWinsAndResetsEntryZeroOnly)
-{
-    Hypersphere cloud(3, 5, 21);
-    {
-        HeldKeys keys({SDLK_w});
-        for (int frame = 0; frame < 3; ++frame) cloud.update();
-    }
-    HeldKeys keys({SDLK_q, SDLK_w, SDLK_e, SDLK_KP0});
-    cloud.update();
-    EXPECT_EQ(cloud.angle1_history[0], 0.0f);
-    EXPECT_EQ(cloud.angle2_history[0], 0.0f);
-    EXPECT_EQ(cloud.angle3_history[0], 0.0f);
-    const float three_steps = float(float(float(0 + 0.01) + 0.01) + 0.01);
-    EXPECT_EQ(cloud.angle2_history[1], three_steps);
-}
-
-TEST(Hypersphere, HistoryLengthOneShiftsNothing)
-{
-    HeldKeys keys({SDLK_e});
-    Hypersphere cloud(3, 5, 1);
-    cloud.update();
-    cloud.update();
-    EXPECT_EQ(cloud.angle3_history[0], float(float(0 + 0.01) + 0.01));
 }
 
 static std::vector<std::pair<unsigned, float>> samples(unsigned trail_step, unsigned history_length)
@@ -162,10 +126,13 @@ TEST(Hypersphere, SparseTrailSamplesAHundredEntries)
 {
     const std::vector<std::pair<unsigned, float>> got = samples(10, 1001);
     ASSERT_EQ(got.size(), 100u);
+    BitDigest digest;
     for (unsigned m = 1; m <= 100; ++m) {
         EXPECT_EQ(got[m - 1].first, 10 * m);
         EXPECT_EQ(got[m - 1].second, float(1 - (10.0 * m) / 1000.0)) << m;
+        digest.add(got[m - 1].second);
     }
+    EXPECT_EQ(digest.value(), sparse_trail_digest);
     EXPECT_EQ(got.front().second, 0.99f);
     EXPECT_EQ(got.back().second, 0.0f);
 }

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "bit_digest.h"
 #include "geometry/map_linear.h"
 #include "geometry/vec4.h"
+#include "pinned_bits.h"
 
 static void expect_point(const Vec4& p, float x, float y, float z, float w)
 {
@@ -44,6 +47,13 @@ TEST(MapLinear, KeepsDoublePrecision)
     // 1/3 in double is not a float: a float result would lose it.
     EXPECT_EQ(map_linear(0, 3, 0, 1, 1), 1.0 / 3.0);
     EXPECT_NE(map_linear(0, 3, 0, 1, 1), double(float(1.0 / 3.0)));
+}
+
+TEST(MapLinear, RoundsTheProductBeforeTheSum)
+{
+    // The slope -2/23 times 23 rounds to exactly -2, so the far end is 0; a
+    // fused multiply-add would keep the slope's rounding error, 5.55e-17.
+    EXPECT_EQ(map_linear(0, 23, 2, 0, 23), 0.0);
 }
 
 TEST(Vec4, IsEdgeCountsExactlyOneDifferentCoordinate)
@@ -132,6 +142,7 @@ static Vertex3 reference_projection(const Vec4& p, float a1, float a2, float a3)
 TEST(Projection, MatchesTheReferenceBitForBitOverManyInputs)
 {
     int mismatches = 0;
+    BitDigest digest;
     for (int i = 0; i < 20000; ++i) {
         const float a1 = float(i % 37) * 0.173f - 3.1f, a2 = float(i % 41) * -0.151f + 2.9f;
         const float a3 = float(i % 43) * 0.31f - 6.0f;
@@ -141,8 +152,30 @@ TEST(Projection, MatchesTheReferenceBitForBitOverManyInputs)
         const bool differs = got.x != want.x || got.y != want.y || got.z != want.z;
         if (differs && mismatches < 3) ADD_FAILURE() << "input " << i << " projects elsewhere";
         mismatches += differs;
+        digest.add(got.x), digest.add(got.y), digest.add(got.z);
     }
     EXPECT_EQ(mismatches, 0);
+    // The reference above is built by the same compiler with the same flags;
+    // the digest is not.
+    EXPECT_EQ(digest.value(), many_inputs_digest);
+}
+
+// Coordinates that nearly cancel are made of rounding residue alone, so they
+// show whether each product was rounded before the sum as the formula says.
+TEST(Projection, CancellingCoordinatesKeepTheRoundingOfEachProduct)
+{
+    for (const PinnedProjection& c : cancelling_projections) {
+        SCOPED_TRACE(c.what);
+        const Vec4 p(c.point[0], c.point[1], c.point[2], c.point[3]);
+        const Vertex3 v = p.projected(c.angles[0], c.angles[1], c.angles[2]);
+        const float got[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &got[k], sizeof bits);
+            EXPECT_TRUE(bits == c.vertex[k]) << "coordinate " << k << " is " << std::hexfloat << got[k] << std::hex
+                                             << " (bits " << bits << "), the reference's bits are " << c.vertex[k];
+        }
+    }
 }
 
 TEST(Projection, FrameIsOrthonormalSoLengthsScaleByTwoToTheDepth)

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// What the cloud does each frame: shift the histories and turn by the held
+// keys, draw every point and its trail through GL.
+#include "geometry/hypersphere.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+
+#include "geometry/vec4_emit.h"
+#include "geometry/view_angles.h"
+
+// Entry k takes entry k-1, from the end down; one block move per history.
+void Hypersphere::update()
+{
+    if (history_length >= 2) {
+        std::copy_backward(angle1_history, angle1_history + history_length - 1, angle1_history + history_length);
+        std::copy_backward(angle2_history, angle2_history + history_length - 1, angle2_history + history_length);
+        std::copy_backward(angle3_history, angle3_history + history_length - 1, angle3_history + history_length);
+    }
+    turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
+}
+
+// Trail vertices go out twice (P0, P1, P1, P2, ...) so that GL_LINES joins
+// them into a polyline; the last one has no partner and draws nothing.
+void Hypersphere::draw() const
+{
+    const float a1 = angle1_history[0], a2 = angle2_history[0], a3 = angle3_history[0];
+    for (const Vec4& p : points) {
+        glBegin(GL_POINTS);
+        p.color_from_position(1.0f);
+        p.project_vertex(a1, a2, a3);
+        glEnd();
+        glBegin(GL_LINES);
+        p.project_vertex(a1, a2, a3);
+        for_each_trail_sample(trail_step, history_length, [&](unsigned k, float alpha) {
+            p.color_from_position(alpha);
+            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
+            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
+        });
+        glEnd();
+    }
+    glColor4f(1, 1, 1, 1);
+}

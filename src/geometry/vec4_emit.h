@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The two thin functions that hand a point's projection and colour to GL. They
+// live apart from the arithmetic so that it builds and runs without any GL, and
+// inline so that the models' loops call the arithmetic directly.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "geometry/vec4.h"
+
+inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
+{
+    const Vertex3 v = projected(angle1, angle2, angle3);
+    glVertex3f(v.x, v.y, v.z);
+}
+
+inline void Vec4::color_from_position(float alpha) const
+{
+    const Color4 c = color(alpha);
+    glColor4f(c.r, c.g, c.b, c.a);
+}

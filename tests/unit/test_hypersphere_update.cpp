@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/hypersphere.h"
+#include "keys.h"
+
+TEST(Hypersphere, HistoryEntryJHoldsTheAngleOfJFramesEarlier)
+{
+    HeldKeys keys({SDLK_q, SDLK_s});
+    Hypersphere cloud(3, 5, 21);
+    std::vector<float> angle1 = {0}, angle2 = {0};
+    for (int frame = 0; frame < 30; ++frame) {
+        cloud.update();
+        angle1.insert(angle1.begin(), float(angle1.front() + 0.01));
+        angle2.insert(angle2.begin(), float(angle2.front() - 0.01));
+    }
+    for (int j = 0; j < 21; ++j) {
+        EXPECT_EQ(cloud.angle1_history[j], angle1[j]) << j;
+        EXPECT_EQ(cloud.angle2_history[j], angle2[j]) << j;
+        EXPECT_EQ(cloud.angle3_history[j], 0.0f) << j;
+    }
+}
+
+TEST(Hypersphere, OppositeKeysCancelWithinRounding)
+{
+    HeldKeys keys({SDLK_q, SDLK_a, SDLK_e, SDLK_d});
+    Hypersphere cloud(3, 5, 21);
+    cloud.angle1_history[0] = 0.3f;
+    cloud.update();
+    EXPECT_NEAR(cloud.angle1_history[0], 0.3f, 3e-8);
+    EXPECT_NEAR(cloud.angle3_history[0], 0.0f, 1e-9);
+}
+
+TEST(Hypersphere, KeypadZeroWinsAndResetsEntryZeroOnly)
+{
+    Hypersphere cloud(3, 5, 21);
+    {
+        HeldKeys keys({SDLK_w});
+        for (int frame = 0; frame < 3; ++frame) cloud.update();
+    }
+    HeldKeys keys({SDLK_q, SDLK_w, SDLK_e, SDLK_KP0});
+    cloud.update();
+    EXPECT_EQ(cloud.angle1_history[0], 0.0f);
+    EXPECT_EQ(cloud.angle2_history[0], 0.0f);
+    EXPECT_EQ(cloud.angle3_history[0], 0.0f);
+    const float three_steps = float(float(float(0 + 0.01) + 0.01) + 0.01);
+    EXPECT_EQ(cloud.angle2_history[1], three_steps);
+}
+
+TEST(Hypersphere, HistoryLengthOneShiftsNothing)
+{
+    HeldKeys keys({SDLK_e});
+    Hypersphere cloud(3, 5, 1);
+    cloud.update();
+    cloud.update();
+    EXPECT_EQ(cloud.angle3_history[0], float(float(0 + 0.01) + 0.01));
+}
