@@ -12,6 +12,8 @@ x11-utils apitrace imagemagick fonts-dejavu-core python3"
 if [ "${1:-}" = "--tests" ]; then
   packages="$packages clang libclang-rt-14-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
 fi
+# With "--web", also the browser build's compiler and the browser its tests run in.
+case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket" ;; esac
 
 missing=""
 for p in $packages; do

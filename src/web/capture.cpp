@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// Test build only: records the arrays handed to the GL, frame by frame, and
+// tells which of the program's keys key_state holds, for the browser tests.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/key_state.h"
+#include "web/immediate.h"
+
+extern "C" void emscripten_glClear(GLbitfield mask);
+
+// Words: 0xFFFFFFFF opens a frame; a draw is its mode, its vertex count and
+// then nine float bit patterns per vertex (x y z r g b a s t).
+static std::vector<std::uint32_t> words;
+static int frames_wanted = 0;
+static bool recording = false;
+
+static const std::uint32_t frame_mark = 0xFFFFFFFF;
+
+// A frame starts with its clear (the info screen's, or eye 0's of a scene).
+extern "C" void glClear(GLbitfield mask)
+{
+    if (recording) --frames_wanted;
+    recording = frames_wanted > 0;
+    if (recording) words.push_back(frame_mark);
+    emscripten_glClear(mask);
+}
+
+void record_draw(GLenum mode, const std::vector<WebVertex>& vertices)
+{
+    if (!recording) return;
+    words.push_back(mode);
+    words.push_back(std::uint32_t(vertices.size()));
+    const std::size_t at = words.size();
+    words.resize(at + vertices.size() * 9);
+    static_assert(sizeof(WebVertex) == 9 * sizeof(std::uint32_t), "nine packed floats");
+    std::memcpy(&words[at], vertices.data(), vertices.size() * sizeof(WebVertex));
+}
+
+// The keys the program reads, in the order of the bits of orvane_held_keys.
+static const SDLKey program_keys[] = {SDLK_1,     SDLK_2,   SDLK_3,       SDLK_q,        SDLK_a,     SDLK_w,
+                                      SDLK_s,     SDLK_e,   SDLK_d,       SDLK_UP,       SDLK_DOWN,  SDLK_LEFT,
+                                      SDLK_RIGHT, SDLK_KP0, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_ESCAPE};
+
+extern "C" {
+
+// Records the next `frames` whole frames, dropping what was recorded before.
+EMSCRIPTEN_KEEPALIVE void orvane_capture(int frames)
+{
+    words.clear();
+    frames_wanted = frames;
+    recording = false;
+}
+
+EMSCRIPTEN_KEEPALIVE int orvane_capture_done()
+{
+    return frames_wanted <= 0 && !words.empty();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_capture_words()
+{
+    return words.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int orvane_capture_size()
+{
+    return int(words.size());
+}
+
+EMSCRIPTEN_KEEPALIVE int orvane_held_keys()
+{
+    Uint8* const state = SDL_GetKeyState(nullptr);
+    int held = 0;
+    for (int i = 0; i < int(sizeof program_keys / sizeof program_keys[0]); ++i)
+        if (state[program_keys[i]]) held |= 1 << i;
+    return held;
+}
+
+} // extern "C"
