@@ -20,3 +20,4 @@ echo "benchmarks ran: build/bench-smoke.md"
 
 scripts/ci_sanitize.sh
 scripts/ci_robustness.sh
+scripts/ci_web.sh

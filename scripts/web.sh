@@ -21,11 +21,14 @@ mkdir -p "$out"
 NODE_PATH=/usr/share/nodejs
 export NODE_PATH
 
+# Every source of the desktop program, and the browser's stand-ins from src/web
+# with or without the test build's capture.
 sources=$(find src -name '*.cpp' ! -path 'src/web/*' | sort)
+web=$(find src/web -name '*.cpp' ! -name capture.cpp ! -name no_capture.cpp | sort)
 if [ "$variant" = test ]; then
-  web="src/web/immediate.cpp src/web/texture_format.cpp src/web/glu.cpp src/web/capture.cpp"
+  web="$web src/web/capture.cpp"
 else
-  web="src/web/immediate.cpp src/web/texture_format.cpp src/web/glu.cpp src/web/no_capture.cpp"
+  web="$web src/web/no_capture.cpp"
 fi
 
 # Same arithmetic as the desktop build: no contraction into fused multiply-adds.

@@ -16,12 +16,14 @@ extern "C" void emscripten_glClear(GLbitfield mask);
 static std::vector<std::uint32_t> words;
 static int frames_wanted = 0;
 static bool recording = false;
+static int frames_cleared = 0;
 
 static const std::uint32_t frame_mark = 0xFFFFFFFF;
 
 // A frame starts with its clear (the info screen's, or eye 0's of a scene).
 extern "C" void glClear(GLbitfield mask)
 {
+    ++frames_cleared;
     if (recording) --frames_wanted;
     recording = frames_wanted > 0;
     if (recording) words.push_back(frame_mark);
@@ -67,6 +69,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* orvane_capture_words()
 EMSCRIPTEN_KEEPALIVE int orvane_capture_size()
 {
     return int(words.size());
+}
+
+// Frames begun so far, info screen included (for the frame rate).
+EMSCRIPTEN_KEEPALIVE int orvane_frames()
+{
+    return frames_cleared;
 }
 
 EMSCRIPTEN_KEEPALIVE int orvane_held_keys()

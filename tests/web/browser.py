@@ -117,6 +117,8 @@ class Browser:
         return self
 
     def output(self):
+        if self.log.closed:
+            return ""
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
 
@@ -133,6 +135,7 @@ class Browser:
         if self.proc:
             harness._kill_group(self.proc, 5.0)
             self.proc = None
+        self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):
@@ -240,3 +243,29 @@ class Page:
 
     def close(self):
         self.ws.close()
+
+
+# Program keys in the order of the test build's orvane_held_keys bits.
+HELD_KEY_BITS = ["1", "2", "3", "q", "a", "w", "s", "e", "d", "Up", "Down", "Left", "Right",
+                 "KP_0", "KP_Add", "KP_Subtract", "Escape"]
+
+_CAPTURE_JS = """(() => {
+  const at = _orvane_capture_words(), n = _orvane_capture_size();
+  const bytes = new Uint8Array(HEAPU8.buffer, at, 4 * n);
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+})()"""
+
+
+def capture(page, frames=1, timeout=60.0):
+    """The next whole frames' arrays handed to the GL (test build), base64 of their words."""
+    page.evaluate("_orvane_capture(%d)" % frames)
+    page.wait_for("_orvane_capture_done()", timeout, what="%d captured frames" % frames)
+    return page.evaluate(_CAPTURE_JS)
+
+
+def held_keys(page):
+    """The names of the program keys that key_state holds now (test build)."""
+    mask = page.evaluate("_orvane_held_keys()")
+    return {name for n, name in enumerate(HELD_KEY_BITS) if mask >> n & 1}

@@ -1,0 +1,231 @@
+# SPDX-License-Identifier: MIT
+"""The browser build in headless Chromium: console lines, screens, the arrays handed to the GL, keys and quitting.
+
+Run as: test_page.py [TEST_PAGE_DIR [DESKTOP_VIEWER]] [unittest arguments]; the
+page directory holds the test build (scripts/web.sh --test), the desktop
+viewer is the one the screenshot comparison runs under Xvfb.
+"""
+
+import math
+import os
+import sys
+import time
+import unittest
+
+import browser
+import gl_arrays as a
+import expected_gl as g
+import harness
+import math4d as m
+import test_info_screen as info
+import viewer
+
+PAGE_DIR = os.path.join(browser.REPO, "build-web", "test")
+
+
+def wait_for_scene(page):
+    harness.wait_until(lambda: viewer.showing_scene(page.screenshot()), 30, interval=0.05, what="a scene")
+
+
+class PageCase(unittest.TestCase):
+    """Each test gets a fresh browser on the page, started up to its info screen."""
+
+    def setUp(self):
+        self.server = browser.PageServer(PAGE_DIR).__enter__()
+        self.browser = browser.Browser().start()
+        self.page = self.browser.open(self.server.url("orvane.html"))
+        self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+
+    def tearDown(self):
+        self.page.close()
+        self.browser.stop()
+        self.server.__exit__()
+
+    def start_scene(self, key):
+        # Held until the scene shows: a loaded machine may stall the page longer than a short tap.
+        self.page.key_down(key)
+        wait_for_scene(self.page)
+        self.page.key_up(key)
+
+    def captured(self, frames=1):
+        return a.parse_capture(browser.capture(self.page, frames))
+
+    def assert_arrays(self, got, want):
+        found = a.differences(got, want)
+        self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
+
+
+class InfoScreenTest(PageCase):
+
+    def test_console_lines(self):
+        setup, report, after = viewer.split_startup("\n".join(self.page.console))
+        # The browser's WebGL context is made at the first attempt.
+        self.assertEqual(setup, [])
+        self.assertEqual(report[:3], ["Frame buffer size: 32 / 32", "Depth buffer size: 24 / 24",
+                                      "Got doublebuffering"])
+        self.assertEqual(after, [viewer.reader_line(p) for p in viewer.PICTURES])
+
+    def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
+        shot = self.page.screenshot()
+        self.assertEqual((shot.width, shot.height), (1024, 576))
+        want = info.expected_screen(shot.width, shot.height)
+        for n, picture in enumerate(viewer.PICTURES):
+            with self.subTest(picture=picture):
+                total = 0
+                for y in range(144 * n, 144 * (n + 1)):
+                    at = 3 * shot.width * y
+                    total += sum(abs(p - q) for p, q in zip(shot.data[at:at + 1536], want[at:at + 1536]))
+                # The same bound as on the desktop: linear filtering may round a level apart.
+                self.assertLess(total / (144 * 1536), 2.0, "%s differs from its stretched pixels" % picture)
+        self.assertTrue(all(b == 0 for b in shot.data[3 * shot.width * 288:]), "not black below the pictures")
+        for y in range(288):
+            row = shot.data[3 * (y * shot.width + 512):3 * (y + 1) * shot.width]
+            self.assertEqual(row.count(0), len(row), "the right half is not black in row %d" % y)
+
+    def test_info_frame_arrays(self):
+        frame = self.captured()[0]
+        self.assert_arrays(frame, a.draws(info.info_frame(1, 2)))
+
+
+class SceneArraysTest(PageCase):
+    """Whole frames of each scene at rest, against the reference geometry, bit for bit."""
+
+    SCENES = [("1", lambda: g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0)))),
+              ("2", lambda: a.hypersphere_first_frame(2)),
+              ("3", lambda: a.hypersphere_first_frame(3))]
+
+    def test_frames_at_rest(self):
+        for key, calls in self.SCENES:
+            with self.subTest(scene=key):
+                if key != "1":
+                    self.tearDown()
+                    self.setUp()
+                self.start_scene(key)
+                frame = self.captured()[0]
+                self.assert_arrays(frame, a.draws(calls(), texcoord=a.scene_start_texcoord()))
+
+
+class KeysTest(PageCase):
+
+    # (keys pressed, the program keys key_state must hold). Keypad keys come
+    # as the browser reports them under NumLock on and off; keypad 8 is not
+    # the up arrow, whatever NumLock says, as on the desktop.
+    TABLE = [(["1"], {"1"}), (["2"], {"2"}), (["3"], {"3"}),
+             (["q", "w", "e"], {"q", "w", "e"}), (["a", "s", "d"], {"a", "s", "d"}),
+             (["Up", "Right"], {"Up", "Right"}), (["Down", "Left"], {"Down", "Left"}),
+             (["KP_Add"], {"KP_Add"}), (["KP_Subtract"], {"KP_Subtract"}),
+             (["KP_0"], {"KP_0"}), (["KP_Insert"], {"KP_0"}),
+             (["KP_8"], set()), (["KP_Up"], set())]
+
+    def test_keys_reach_key_state(self):
+        self.start_scene("3")
+        for keys, want in self.TABLE:
+            with self.subTest(keys=keys):
+                self.page.key_down(*keys)
+                harness.wait_until(lambda: browser.held_keys(self.page) == want or None, 5, what=repr(want))
+                self.page.key_up(*keys)
+                harness.wait_until(lambda: browser.held_keys(self.page) == set() or None, 5, what="release")
+
+    def test_q_held_turns_one_step_per_frame_and_keypad_0_resets(self):
+        self.start_scene("1")
+        finder = viewer.AngleFinder(m.HYPERCUBE_VERTICES[0])
+        self.page.key_down("q")
+        harness.wait_until(lambda: "q" in browser.held_keys(self.page), 5, what="q held")
+        frames = self.captured(4)
+        self.page.key_up("q")
+        steps = []
+        for frame in frames:
+            k = finder.index.get(tuple(a.float_of(w) for w in frame[0][1][0][:3]))
+            self.assertIsNotNone(k, "a frame shows no angle of the turn sequence")
+            steps.append(k)
+            want = g.scene_frame(g.hypercube_draw(finder.angles(k)))
+            self.assert_arrays(frame, a.draws(want, texcoord=a.scene_start_texcoord()))
+        self.assertGreater(steps[0], 0)
+        # One step per frame of the program, whatever rate the browser shows frames at.
+        self.assertEqual([b - s for s, b in zip(steps, steps[1:])], [1, 1, 1])
+        for reset in ("KP_Insert", "KP_0"):
+            with self.subTest(reset=reset):
+                self.page.hold(["q"], 100)
+                self.page.key_down(reset)
+                harness.wait_until(lambda: "KP_0" in browser.held_keys(self.page), 5, what="keypad 0 held")
+                frame = self.captured()[0]
+                self.page.key_up(reset)
+                self.assert_arrays(frame, a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
+                                                  texcoord=a.scene_start_texcoord()))
+
+    def test_escape_ends_the_program(self):
+        for where in ("info screen", "scene 1"):
+            with self.subTest(where=where):
+                if where != "info screen":
+                    self.tearDown()
+                    self.setUp()
+                    self.start_scene("1")
+                self.page.tap("Escape")
+                ended = self.page.wait_for("document.getElementById('ended').hidden === false"
+                                           " && document.getElementById('ended').textContent", 10)
+                self.assertEqual(ended, "Orvane has ended (exit status 0). Reload the page to start it again.")
+                frames = self.page.evaluate("_orvane_frames()")
+                time.sleep(0.3)
+                self.assertEqual(self.page.evaluate("_orvane_frames()"), frames, "frames after the end")
+
+
+def compare(web, desktop):
+    """(mean absolute difference per channel, share of pixels with a channel more than 48 apart, PSNR in dB)."""
+    total = 0
+    far = 0
+    squares = 0
+    for y in range(web.height):
+        row_a = web.data[3 * web.width * y:3 * web.width * (y + 1)]
+        row_b = desktop.data[3 * web.width * y:3 * web.width * (y + 1)]
+        for i in range(0, len(row_a), 3):
+            d = [abs(row_a[i + c] - row_b[i + c]) for c in range(3)]
+            total += sum(d)
+            squares += sum(x * x for x in d)
+            far += max(d) > 48
+    n = web.width * web.height
+    mse = squares / (3 * n)
+    return total / (3 * n), far / n, (10 * math.log10(255 * 255 / mse) if mse else float("inf"))
+
+
+class DesktopComparisonTest(PageCase):
+
+    def test_hypercube_as_on_the_desktop(self):
+        self.start_scene("1")
+        time.sleep(0.2)
+        web = self.page.screenshot()
+        with harness.XServer() as x, harness.Program(x) as app:
+            app.wait_window()
+            viewer.start_scene(app, "1")
+            time.sleep(0.2)
+            desktop = app.screenshot()
+            app.tap("Escape")
+            self.assertEqual(app.wait_exit(), 0)
+        mean, far, psnr = compare(web, desktop)
+        print("hypercube, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48 apart,"
+              " PSNR %.2f dB" % (mean, 100 * far, psnr), file=sys.stderr)
+        # Both show the same frame at the start angles, so only rasterisation differs:
+        # SwiftShader and llvmpipe choose a few different pixels along a line or a
+        # triangle edge (here 0.07 % of the picture is more than 48 levels apart,
+        # mean 0.23 levels, 41.6 dB) and resolve multisampled edges with different
+        # sample patterns. The bounds leave room for that and fail on a wrong
+        # matrix, fog range, blend or colour, which change whole faces (with the
+        # GL emulation's own gluLookAt the faces fill both halves).
+        self.assertLess(far, 0.005)
+        self.assertLess(mean, 1.0)
+        self.assertGreater(psnr, 35.0)
+        for column in (511, 512):
+            self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)}, "divider column %d" % column)
+
+
+def main():
+    global PAGE_DIR
+    args = sys.argv[1:]
+    if args and not args[0].startswith("-"):
+        PAGE_DIR = os.path.abspath(args.pop(0))
+    if args and not args[0].startswith("-"):
+        harness.ORVANE = os.path.abspath(args.pop(0))
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
