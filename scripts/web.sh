@@ -41,7 +41,7 @@ em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include 
   -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
   -sDISABLE_EXCEPTION_CATCHING=0 \
   --preload-file img/info1.bmp@img/info1.bmp --preload-file img/info2.bmp@img/info2.bmp \
-  --post-js src/web/keypad.js \
+  --js-library src/web/webgl_draw.js --post-js src/web/keypad.js \
   -o "$out/orvane.js"
 cp src/web/page.html "$out/orvane.html"
 echo "$PWD/$out/orvane.html"

@@ -188,33 +188,42 @@ def compare(web, desktop):
 
 
 class DesktopComparisonTest(PageCase):
+    """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame."""
 
-    def test_hypercube_as_on_the_desktop(self):
-        self.start_scene("1")
-        time.sleep(0.2)
-        web = self.page.screenshot()
-        with harness.XServer() as x, harness.Program(x) as app:
-            app.wait_window()
-            viewer.start_scene(app, "1")
-            time.sleep(0.2)
-            desktop = app.screenshot()
-            app.tap("Escape")
-            self.assertEqual(app.wait_exit(), 0)
-        mean, far, psnr = compare(web, desktop)
-        print("hypercube, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48 apart,"
-              " PSNR %.2f dB" % (mean, 100 * far, psnr), file=sys.stderr)
-        # Both show the same frame at the start angles, so only rasterisation differs:
-        # SwiftShader and llvmpipe choose a few different pixels along a line or a
-        # triangle edge (here 0.07 % of the picture is more than 48 levels apart,
-        # mean 0.23 levels, 41.6 dB) and resolve multisampled edges with different
-        # sample patterns. The bounds leave room for that and fail on a wrong
-        # matrix, fog range, blend or colour, which change whole faces (with the
-        # GL emulation's own gluLookAt the faces fill both halves).
-        self.assertLess(far, 0.005)
-        self.assertLess(mean, 1.0)
-        self.assertGreater(psnr, 35.0)
-        for column in (511, 512):
-            self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)}, "divider column %d" % column)
+    def test_scenes_as_on_the_desktop(self):
+        for key in "123":
+            with self.subTest(scene=key):
+                if key != "1":
+                    self.tearDown()
+                    self.setUp()
+                self.start_scene(key)
+                time.sleep(0.2)
+                web = self.page.screenshot()
+                with harness.XServer() as x, harness.Program(x) as app:
+                    app.wait_window()
+                    viewer.start_scene(app, key)
+                    time.sleep(0.2)
+                    desktop = app.screenshot()
+                    app.tap("Escape")
+                    self.assertEqual(app.wait_exit(), 0)
+                mean, far, psnr = compare(web, desktop)
+                print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
+                      " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
+                # Both show the same frame at the start angles, so only rasterisation differs:
+                # SwiftShader and llvmpipe choose a few different pixels along a line or a
+                # triangle edge, or for a point that falls on a pixel border, and resolve
+                # multisampled edges with different sample patterns. Measured here: the
+                # hypercube 0.07 % of the pixels more than 48 levels apart, mean 0.23
+                # levels, 41.6 dB; the dense cloud 0.24 %, 0.28, 37.8 dB (single points
+                # one pixel over); the sparse cloud 0.001 %, 0.003, 56.9 dB. The bounds leave room for that and fail on a
+                # wrong matrix, fog range, blend or colour, which change whole faces or
+                # clouds (with the GL emulation's own gluLookAt the faces fill both halves).
+                self.assertLess(far, 0.005)
+                self.assertLess(mean, 1.0)
+                self.assertGreater(psnr, 35.0)
+                for column in (511, 512):
+                    self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)},
+                                     "divider column %d" % column)
 
 
 def main():
