@@ -30,8 +30,11 @@ def wait_for_scene(page):
 class PageCase(unittest.TestCase):
     """Each test gets a fresh browser on the page, started up to its info screen."""
 
+    def page_dir(self):
+        return PAGE_DIR
+
     def setUp(self):
-        self.server = browser.PageServer(PAGE_DIR).__enter__()
+        self.server = browser.PageServer(self.page_dir()).__enter__()
         self.browser = browser.Browser().start()
         self.page = self.browser.open(self.server.url("orvane.html"))
         self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
@@ -167,6 +170,22 @@ class KeysTest(PageCase):
                 frames = self.page.evaluate("_orvane_frames()")
                 time.sleep(0.3)
                 self.assertEqual(self.page.evaluate("_orvane_frames()"), frames, "frames after the end")
+
+
+class UserPageTest(PageCase):
+    """The page as users get it (beside the test build's folder), without the capture."""
+
+    def page_dir(self):
+        return os.path.dirname(PAGE_DIR)
+
+    def test_starts_draws_a_scene_and_ends(self):
+        self.assertFalse(self.page.evaluate("typeof _orvane_capture !== 'undefined'"), "the user page records")
+        self.assertEqual(self.page.console[-2:], [viewer.reader_line(p) for p in viewer.PICTURES])
+        self.start_scene("1")
+        self.page.tap("Escape")
+        ended = self.page.wait_for("!document.getElementById('ended').hidden"
+                                   " && document.getElementById('ended').textContent", 10)
+        self.assertEqual(ended, "Orvane has ended (exit status 0). Reload the page to start it again.")
 
 
 def compare(web, desktop):
