@@ -7,6 +7,9 @@
 
 static bool yielded_since_swap = false;
 
+// Sends the draws that webgl_draw.js still holds.
+extern "C" void orvane_webgl_send();
+
 extern "C" {
 
 void SDL_Delay(Uint32 ms)
@@ -17,6 +20,7 @@ void SDL_Delay(Uint32 ms)
 
 void SDL_GL_SwapBuffers()
 {
+    orvane_webgl_send();
     if (!yielded_since_swap) emscripten_sleep(0);
     yielded_since_swap = false;
 }
