@@ -3,9 +3,11 @@
 // tells which of the program's keys key_state holds, for the browser tests.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "geometry/vec4.h"
 #include "platform/key_state.h"
 #include "web/immediate.h"
 
@@ -84,6 +86,45 @@ EMSCRIPTEN_KEEPALIVE int orvane_held_keys()
     for (int i = 0; i < int(sizeof program_keys / sizeof program_keys[0]); ++i)
         if (state[program_keys[i]]) held |= 1 << i;
     return held;
+}
+
+// Scratch memory for the page's test scripts, three slots.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* orvane_buffer(int slot, int bytes)
+{
+    static std::vector<std::uint8_t> buffers[3];
+    buffers[slot].resize(std::size_t(bytes));
+    return buffers[slot].data();
+}
+
+// The program's projection of n cases (x y z w angle1 angle2 angle3 each) into
+// out (X Y Z each), and what the browser's C library gives for its parts: the
+// sine and cosine of each angle rounded to float (six per case) and 2^d rounded
+// to float by exp2 and by pow for each depth in depths.
+EMSCRIPTEN_KEEPALIVE void orvane_project_many(const float* cases, int n, float* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const float* c = cases + 7 * i;
+        const Vertex3 v = Vec4(c[0], c[1], c[2], c[3]).projected(c[4], c[5], c[6]);
+        out[3 * i] = v.x;
+        out[3 * i + 1] = v.y;
+        out[3 * i + 2] = v.z;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void orvane_sin_cos_many(const float* angles, int n, float* out)
+{
+    for (int i = 0; i < n; ++i) {
+        out[2 * i] = float(std::sin(double(angles[i])));
+        out[2 * i + 1] = float(std::cos(double(angles[i])));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void orvane_power_many(const double* depths, int n, float* out)
+{
+    for (int i = 0; i < n; ++i) {
+        out[2 * i] = float(std::exp2(depths[i]));
+        out[2 * i + 1] = float(std::pow(2.0, depths[i]));
+    }
 }
 
 } // extern "C"

@@ -269,3 +269,19 @@ def held_keys(page):
     """The names of the program keys that key_state holds now (test build)."""
     mask = page.evaluate("_orvane_held_keys()")
     return {name for n, name in enumerate(HELD_KEY_BITS) if mask >> n & 1}
+
+
+def call_on_arrays(page, function, data, count, out_bytes):
+    """Runs the test build's function(in, count, out) on data (bytes); returns the bytes it wrote to out."""
+    script = """(() => {
+  const data = Uint8Array.from(atob('%s'), c => c.charCodeAt(0));
+  const input = _orvane_buffer(0, data.length);
+  HEAPU8.set(data, input);
+  const out = _orvane_buffer(1, %d);
+  %s(input, %d, out);
+  const bytes = HEAPU8.subarray(out, out + %d);
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+})()""" % (base64.b64encode(data).decode(), out_bytes, function, count, out_bytes)
+    return base64.b64decode(page.evaluate(script))
