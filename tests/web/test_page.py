@@ -52,6 +52,16 @@ class PageCase(unittest.TestCase):
         wait_for_scene(self.page)
         self.page.key_up(key)
 
+    def in_each_scene(self, keys, check):
+        """Runs check(key) once per scene key, each on a fresh page that shows the scene."""
+        for n, key in enumerate(keys):
+            with self.subTest(scene=key):
+                if n:
+                    self.tearDown()
+                    self.setUp()
+                self.start_scene(key)
+                check(key)
+
     def captured(self, frames=1):
         return a.parse_capture(browser.capture(self.page, frames))
 
@@ -95,19 +105,15 @@ class InfoScreenTest(PageCase):
 class SceneArraysTest(PageCase):
     """Whole frames of each scene at rest, against the reference geometry, bit for bit."""
 
-    SCENES = [("1", lambda: g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0)))),
-              ("2", lambda: a.hypersphere_first_frame(2)),
-              ("3", lambda: a.hypersphere_first_frame(3))]
+    SCENES = {"1": lambda: g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
+              "2": lambda: a.hypersphere_first_frame(2),
+              "3": lambda: a.hypersphere_first_frame(3)}
 
     def test_frames_at_rest(self):
-        for key, calls in self.SCENES:
-            with self.subTest(scene=key):
-                if key != "1":
-                    self.tearDown()
-                    self.setUp()
-                self.start_scene(key)
-                frame = self.captured()[0]
-                self.assert_arrays(frame, a.draws(calls(), texcoord=a.scene_start_texcoord()))
+        def check(key):
+            frame = self.captured()[0]
+            self.assert_arrays(frame, a.draws(self.SCENES[key](), texcoord=a.scene_start_texcoord()))
+        self.in_each_scene("123", check)
 
 
 class TurnedArraysTest(PageCase):
@@ -118,34 +124,30 @@ class TurnedArraysTest(PageCase):
     """
 
     def test_clouds_turning(self):
-        for key in "32":
-            with self.subTest(scene=key):
-                if key != "3":
-                    self.tearDown()
-                    self.setUp()
-                self.start_scene(key)
-                resolution, trail_step, history_length = m.SCENE_CLOUDS[int(key)]
-                points = m.hypersphere_points(resolution)
-                sequence = m.angle_sequence(1500)
-                # The three keys may reach the program a frame or two apart: each angle has its own count.
-                steps = {}
-                for i in range(3, len(sequence) - 3):
-                    for j in range(i - 3, i + 4):
-                        for k in range(i - 3, i + 4):
-                            counts = (i, j, k)
-                            steps.setdefault(m.project(points[0], *(sequence[c] for c in counts)), counts)
-                self.page.key_down("q", "w", "e")
-                time.sleep(1.0)
-                frames = self.captured(2)
-                self.page.key_up("q", "w", "e")
-                for frame in frames:
-                    counts = steps.get(tuple(a.float_of(w) for w in frame[0][1][0][:3]))
-                    self.assertIsNotNone(counts, "a frame shows no angles of the turn sequences")
+        def check(key):
+            resolution, trail_step, history_length = m.SCENE_CLOUDS[int(key)]
+            points = m.hypersphere_points(resolution)
+            sequence = m.angle_sequence(1500)
+            # The three keys may reach the program a frame or two apart: each angle has its own count.
+            steps = {}
+            for i in range(3, len(sequence) - 3):
+                for j in range(i - 3, i + 4):
+                    for k in range(i - 3, i + 4):
+                        counts = (i, j, k)
+                        steps.setdefault(m.project(points[0], *(sequence[c] for c in counts)), counts)
+            self.page.key_down("q", "w", "e")
+            time.sleep(1.0)
+            frames = self.captured(2)
+            self.page.key_up("q", "w", "e")
+            for frame in frames:
+                counts = steps.get(tuple(a.float_of(w) for w in frame[0][1][0][:3]))
+                self.assertIsNotNone(counts, "a frame shows no angles of the turn sequences")
 
-                    def history(h, counts=counts):
-                        return tuple(sequence[max(c - h, 0)] for c in counts)
-                    want = g.scene_frame(g.hypersphere_draw(points, trail_step, history_length, history))
-                    self.assert_arrays(frame, a.draws(want, texcoord=a.scene_start_texcoord()))
+                def history(h, counts=counts):
+                    return tuple(sequence[max(c - h, 0)] for c in counts)
+                want = g.scene_frame(g.hypersphere_draw(points, trail_step, history_length, history))
+                self.assert_arrays(frame, a.draws(want, texcoord=a.scene_start_texcoord()))
+        self.in_each_scene("32", check)
 
 
 class ProjectionMathsTest(PageCase):
@@ -343,39 +345,35 @@ class DesktopComparisonTest(PageCase):
     """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame."""
 
     def test_scenes_as_on_the_desktop(self):
-        for key in "123":
-            with self.subTest(scene=key):
-                if key != "1":
-                    self.tearDown()
-                    self.setUp()
-                self.start_scene(key)
+        def check(key):
+            time.sleep(0.2)
+            web = self.page.screenshot()
+            with harness.XServer() as x, harness.Program(x) as app:
+                app.wait_window()
+                viewer.start_scene(app, key)
                 time.sleep(0.2)
-                web = self.page.screenshot()
-                with harness.XServer() as x, harness.Program(x) as app:
-                    app.wait_window()
-                    viewer.start_scene(app, key)
-                    time.sleep(0.2)
-                    desktop = app.screenshot()
-                    app.tap("Escape")
-                    self.assertEqual(app.wait_exit(), 0)
-                mean, far, psnr = compare(web, desktop)
-                print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
-                      " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
-                # Both show the same frame at the start angles, so only rasterisation differs:
-                # SwiftShader and llvmpipe choose a few different pixels along a line or a
-                # triangle edge, or for a point that falls on a pixel border, and resolve
-                # multisampled edges with different sample patterns. Measured here: the
-                # hypercube 0.07 % of the pixels more than 48 levels apart, mean 0.23
-                # levels, 41.6 dB; the dense cloud 0.24 %, 0.28, 37.8 dB (single points
-                # one pixel over); the sparse cloud 0.001 %, 0.003, 56.9 dB. The bounds leave room for that and fail on a
-                # wrong matrix, fog range, blend or colour, which change whole faces or
-                # clouds (with the GL emulation's own gluLookAt the faces fill both halves).
-                self.assertLess(far, 0.005)
-                self.assertLess(mean, 1.0)
-                self.assertGreater(psnr, 35.0)
-                for column in (511, 512):
-                    self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)},
-                                     "divider column %d" % column)
+                desktop = app.screenshot()
+                app.tap("Escape")
+                self.assertEqual(app.wait_exit(), 0)
+            mean, far, psnr = compare(web, desktop)
+            print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
+                  " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
+            # Both show the same frame at the start angles, so only rasterisation differs:
+            # SwiftShader and llvmpipe choose a few different pixels along a line or a
+            # triangle edge, or for a point that falls on a pixel border, and resolve
+            # multisampled edges with different sample patterns. Measured here: the
+            # hypercube 0.07 % of the pixels more than 48 levels apart, mean 0.23
+            # levels, 41.6 dB; the dense cloud 0.24 %, 0.28, 37.8 dB (single points
+            # one pixel over); the sparse cloud 0.001 %, 0.003, 56.9 dB. The bounds leave room for that and fail on a
+            # wrong matrix, fog range, blend or colour, which change whole faces or
+            # clouds (with the GL emulation's own gluLookAt the faces fill both halves).
+            self.assertLess(far, 0.005)
+            self.assertLess(mean, 1.0)
+            self.assertGreater(psnr, 35.0)
+            for column in (511, 512):
+                self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)},
+                                 "divider column %d" % column)
+        self.in_each_scene("123", check)
 
 
 def main():
