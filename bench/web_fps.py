@@ -1,17 +1,19 @@
 # SPDX-License-Identifier: MIT
 """Frames per second of each scene in headless Chromium, beside the desktop viewer's, in one run.
 
-    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_fps.py [SECONDS] [OUTPUT]
+    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT]]]
 
 The browser's frames are counted by the test build (build-web/test, every
 frame's clear); the desktop viewer's by swap_watch, which sees its buffer
 swaps under Xvfb. Each scene runs at rest, then with q, w and e held (trails
-full), for SECONDS each (default 5). The table goes to OUTPUT (default
-bench/web-results.md) and to standard output. No figure is judged.
+full), for SECONDS each (default 5), browser and desktop one after the other,
+in ROUNDS rounds (default 3); the table gives the medians and the range. It
+goes to OUTPUT (default bench/web-results.md) and to standard output. No
+figure is judged.
 """
 
 import os
-import platform
+import statistics
 import subprocess
 import sys
 import time
@@ -69,21 +71,33 @@ def desktop_fps(key, seconds):
 
 def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
-    output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "bench", "web-results.md")
-    chromium = subprocess.run(["chromium", "--version"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    output = sys.argv[3] if len(sys.argv) > 3 else os.path.join(REPO, "bench", "web-results.md")
+    chromium = subprocess.run(["chromium", "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True).stdout.strip()
+    runs = {}  # (scene, keys, "web" or "desktop") -> fps of each round
+    loads = []
+    for _ in range(rounds):
+        for key in "123":
+            for side, measure in (("web", browser_fps), ("desktop", desktop_fps)):
+                for keys, fps in measure(key, seconds).items():
+                    runs.setdefault((key, keys, side), []).append(fps)
+        loads.append(os.getloadavg()[0])
     rows = []
     for key in "123":
-        web, desktop = browser_fps(key, seconds), desktop_fps(key, seconds)
         for keys in ("", " ".join(TURN)):
-            rows.append("| %s | %s | %.1f | %.1f | %.2f |" % (key, keys or "none", web[keys], desktop[keys],
-                                                             web[keys] / desktop[keys]))
-    load = os.getloadavg()
+            web, desktop = runs[(key, keys, "web")], runs[(key, keys, "desktop")]
+            rows.append("| %s | %s | %.1f (%.1f to %.1f) | %.1f (%.1f to %.1f) | %.2f |"
+                        % (key, keys or "none", statistics.median(web), min(web), max(web),
+                           statistics.median(desktop), min(desktop), max(desktop),
+                           statistics.median(web) / statistics.median(desktop)))
     text = "\n".join([
         "# Frames per second: browser build against the desktop viewer",
         "",
         "%s, headless with SwiftShader WebGL; desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts"
-        " them, load average %.1f at the end; %g s per row, side by side in one run (`bench/web_fps.py`)."
-        % (chromium, os.cpu_count(), load[0], seconds),
+        " them, shared: load average %s after each round. %d rounds of %g s per row, browser and desktop one after"
+        " the other (`bench/web_fps.py`); medians, with the range of the rounds."
+        % (chromium, os.cpu_count(), ", ".join("%.1f" % x for x in loads), rounds, seconds),
         "",
         "| scene | keys held | browser fps | desktop fps | browser / desktop |",
         "|---|---|---|---|---|"] + rows + [""])

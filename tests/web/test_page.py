@@ -79,6 +79,10 @@ class InfoScreenTest(PageCase):
         self.assertEqual(report[:3], ["Frame buffer size: 32 / 32", "Depth buffer size: 24 / 24",
                                       "Got doublebuffering"])
         self.assertEqual(after, [viewer.reader_line(p) for p in viewer.PICTURES])
+        # The error console holds only the GL emulation's own notes that it is in use: no exception.
+        self.page.pump()
+        self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
+        self.assertEqual(len(self.page.errors), 3)
 
     def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
         shot = self.page.screenshot()
