@@ -34,7 +34,8 @@ fi
 # Same arithmetic as the desktop build: no contraction into fused multiply-adds.
 # SDL_Delay waits through Asyncify, so the program's own paced loop runs as it
 # is; exceptions are caught as on the desktop (start-up errors, out of memory).
-# The page is our own: Debian's emcc fails in its HTML minifier.
+# The GL emulation keeps the matrix stacks, fog and texture state; src/web
+# draws with them. The page is our own: Debian's emcc fails in its HTML minifier.
 # shellcheck disable=SC2086
 em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include src/web/sdl12_compat.h \
   $sources $web \
