@@ -306,6 +306,9 @@ class KeysTest(PageCase):
                 ended = self.page.wait_for("document.getElementById('ended').hidden === false"
                                            " && document.getElementById('ended').textContent", 10)
                 self.assertEqual(ended, "Orvane has ended (exit status 0). Reload the page to start it again.")
+                # Nothing more on the console than on the desktop's standard output, then the page's line.
+                self.page.pump()
+                self.assertEqual(self.page.console[-3:], [viewer.reader_line(p) for p in viewer.PICTURES] + [ended])
                 frames = self.page.evaluate("_orvane_frames()")
                 time.sleep(0.3)
                 self.assertEqual(self.page.evaluate("_orvane_frames()"), frames, "frames after the end")
