@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Fails when a source under src/ includes a header from its own layer's peers
 # or from a layer above it. From the bottom: platform (key state, quit scan,
-# frame pacing); geometry, view and info; shell, which composes them all.
+# frame pacing); geometry, view and info; shell, which composes them all;
+# web, the browser build's stand-ins for GL 1.x and GLU, which nothing includes.
 set -eu
 cd "$(dirname "$0")/.."
 layer() {
@@ -10,6 +11,7 @@ layer() {
     platform) echo 0 ;;
     geometry | view | info) echo 1 ;;
     shell) echo 2 ;;
+    web) echo 3 ;;
     *) echo 9 ;; # an unknown folder counts as above everything
   esac
 }

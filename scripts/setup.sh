@@ -16,6 +16,8 @@ if [ "${1:-}" = "--tests" ]; then
   # The ARM64 cross compiler and the user-mode emulator that runs its tests.
   packages="$packages g++-aarch64-linux-gnu qemu-user"
 fi
+# With "--web", also the browser build's compiler and the browser its tests run in.
+case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket" ;; esac
 
 missing=""
 for p in $packages; do

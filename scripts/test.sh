@@ -22,3 +22,4 @@ scripts/ci_sanitize.sh
 scripts/ci_robustness.sh
 scripts/ci_builds.sh
 scripts/ci_package.sh
+scripts/ci_web.sh

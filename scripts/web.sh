@@ -1,0 +1,48 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Builds the viewer for the browser with Emscripten into build-web/: the page
+# orvane.html with orvane.js, orvane.wasm and orvane.data (the pictures, under
+# img/ in the virtual file system). With "--test", builds the test page into
+# build-web/test/ instead, which records the arrays handed to the GL.
+# The last line printed is the path of the page.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh --web
+
+variant=page
+out=build-web
+if [ "${1:-}" = "--test" ]; then
+  variant=test
+  out=build-web/test
+fi
+mkdir -p "$out"
+
+# emcc's Node tools find Debian's acorn only through NODE_PATH.
+NODE_PATH=/usr/share/nodejs
+export NODE_PATH
+
+# Every source of the desktop program, and the browser's stand-ins from src/web
+# with or without the test build's capture.
+sources=$(find src -name '*.cpp' ! -path 'src/web/*' | sort)
+web=$(find src/web -name '*.cpp' ! -name capture.cpp ! -name no_capture.cpp | sort)
+if [ "$variant" = test ]; then
+  web="$web src/web/capture.cpp"
+else
+  web="$web src/web/no_capture.cpp"
+fi
+
+# Same arithmetic as the desktop build: no contraction into fused multiply-adds.
+# SDL_Delay waits through Asyncify, so the program's own paced loop runs as it
+# is; exceptions are caught as on the desktop (start-up errors, out of memory).
+# The GL emulation keeps the matrix stacks, fog and texture state; src/web
+# draws with them. The page is our own: Debian's emcc fails in its HTML minifier.
+# shellcheck disable=SC2086
+em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include src/web/sdl12_compat.h \
+  $sources $web \
+  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
+  -sDISABLE_EXCEPTION_CATCHING=0 \
+  --preload-file img/info1.bmp@img/info1.bmp --preload-file img/info2.bmp@img/info2.bmp \
+  --js-library src/web/webgl_draw.js --post-js src/web/keypad.js \
+  -o "$out/orvane.js"
+cp src/web/page.html "$out/orvane.html"
+echo "$PWD/$out/orvane.html"
