@@ -45,8 +45,10 @@ def main():
         try:
             time.sleep(1.0)
             first, first_low = window_high(app, WINDOW)
+            first_peak = robust.resident_kib(app.proc.pid, "VmHWM")
             time.sleep(max(0.0, seconds - WINDOW - (time.monotonic() - started)))
             last, last_low = window_high(app, WINDOW)
+            last_peak = robust.resident_kib(app.proc.pid, "VmHWM")
             held = time.monotonic() - started
         finally:
             app.key_up(*TURN_KEYS)
@@ -57,6 +59,8 @@ def main():
     print("soak: scene 2, turn keys held %.0f s; VmRSS over %.0f s after the first second %d KiB"
           " (low %d), over the last %.0f s %d KiB (low %d): %+d KiB; status %d"
           % (held, WINDOW, first, first_low, WINDOW, last, last_low, growth, status))
+    print("soak: VmHWM after the first window %d KiB, at the end %d KiB: %+d KiB"
+          % (first_peak, last_peak, last_peak - first_peak))
     if stderr:
         print("soak: stderr:\n" + stderr)
     ok = status == 0 and not stderr and abs(growth) <= ALLOWED_GROWTH_KIB
