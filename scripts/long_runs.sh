@@ -62,11 +62,21 @@ if [ "$executions" -lt "$fuzz_runs" ] || [ "$crashes" -ne 0 ] || [ "$leaks" -ne 
   failed=1
 fi
 
-echo "== soak: scene 2, turn keys held for $soak_seconds s"
-soak_status=0
-/usr/bin/python3 tests/robustness/soak.py "$orvane" "$wm_delete" "$soak_seconds" >"$out/soak.log" 2>&1 || soak_status=$?
-cat "$out/soak.log"
-[ "$soak_status" -eq 0 ] || failed=1
+echo "== soak: scene 2, turn keys held for $soak_seconds s, as it is and with a fixed mmap threshold"
+# glibc raises its mmap threshold when a large mapped block is freed, and Mesa
+# frees such blocks every frame: after a few minutes they come from the heap,
+# which keeps them resident and grows in steps. The second soak, beside the
+# first, fixes the threshold: a leak would grow under both, this effect only
+# under the first.
+soak_status=0 fixed_status=0
+GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 /usr/bin/python3 tests/robustness/soak.py \
+  "$orvane" "$wm_delete" "$soak_seconds" 60 >"$out/soak-fixed.log" 2>&1 &
+fixed=$!
+/usr/bin/python3 tests/robustness/soak.py "$orvane" "$wm_delete" "$soak_seconds" 60 >"$out/soak.log" 2>&1 ||
+  soak_status=$?
+wait "$fixed" || fixed_status=$?
+cat "$out/soak.log" "$out/soak-fixed.log"
+[ "$soak_status" -eq 0 ] && [ "$fixed_status" -eq 0 ] || failed=1
 
 echo "== start-up with broken pictures, $picture_runs runs each"
 compat_dir=$(dirname "$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)")
@@ -95,9 +105,14 @@ cat "$out/pictures-classic.md" "$out/pictures-compat.md"
   echo "## Soak"
   echo
   echo "Scene 2 with q, w and e held. VmRSS is the highest reading of a 2 s window (Mesa maps and unmaps" \
-    "several MiB within each frame); VmHWM is the process's peak so far. Exit status $soak_status."
+    "several MiB within each frame); VmHWM is the process's peak so far. The soak's verdict: status" \
+    "$soak_status (0 when the viewer ended with 0, nothing on stderr and growth within 1 MiB)."
   echo
   sed 's/^/    /' "$out/soak.log"
+  echo
+  echo "With \`GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072\` (run beside it; verdict: status $fixed_status):"
+  echo
+  sed 's/^/    /' "$out/soak-fixed.log"
   echo
   echo "## Start-up with a broken upper picture"
   echo
