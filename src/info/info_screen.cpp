@@ -21,10 +21,10 @@ static const StripVertex lower_strip[4] = {
     {0, 1, -1, 0, -1}, {1, 1, 1, 0, -1}, {0, 0, -1, 0.5f, -1}, {1, 0, 1, 0.5f, -1}};
 
 // Makes a texture of the picture at path; without a picture it gets no image.
-static GLuint load_texture(const char* path)
+static GLuint load_texture(const char* path, std::uint32_t max_size)
 {
     std::uint32_t width, height;
-    std::uint8_t* pixels = load_bitmap(path, &width, &height);
+    std::uint8_t* pixels = load_bitmap(path, &width, &height, max_size);
     GLuint texture;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -91,8 +91,12 @@ std::uint8_t show_info_screen()
 {
     FramePacer pacer;
     pacer.start(SDL_GetTicks());
-    const GLuint upper = load_texture("img/info1.bmp");
-    const GLuint lower = load_texture("img/info2.bmp");
+    // A picture past the GL's limit could not be uploaded, so the reader refuses it unread.
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    const std::uint32_t limit = max_size > 0 ? std::uint32_t(max_size) : 0;
+    const GLuint upper = load_texture("img/info1.bmp", limit);
+    const GLuint lower = load_texture("img/info2.bmp", limit);
     for (;;) {
         key_state = SDL_GetKeyState(nullptr);
         if (const std::uint8_t choice = held_choice()) {

@@ -212,9 +212,11 @@ def parse_ppm(data):
 class Program:
     """The viewer on an XServer, optionally under `apitrace trace`; stdout and stderr kept apart."""
 
-    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None):
-        """binary defaults to ORVANE; cwd is the working directory (where img/ is looked up)."""
+    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None, prefix=()):
+        """binary defaults to ORVANE; cwd is the working directory (where img/ is looked up);
+        prefix is a command that runs the rest, e.g. as another user."""
         self.xserver = xserver
+        self.prefix = list(prefix)
         self.binary = binary or ORVANE
         self.cwd = cwd
         self.trace = trace
@@ -231,6 +233,7 @@ class Program:
         args = [self.binary]
         if self.trace:
             args = ["apitrace", "trace", "-o", self.trace_path] + args
+        args = self.prefix + args
         self._out = open(os.path.join(self.tmpdir, "stdout"), "w+b")
         self._err = open(os.path.join(self.tmpdir, "stderr"), "w+b")
         self.proc = subprocess.Popen(args, cwd=self.cwd, env=self.env, stdin=subprocess.DEVNULL,

@@ -71,6 +71,7 @@ def perspective(fovy, aspect, near, far):
             0, 0, 2 * far * near / (near - far), 0]
 
 
+GL_MAX_TEXTURE_SIZE = 0x0D33
 GL_STATE = [("glEnable", (g.GL_BLEND,)), ("glBlendFunc", (g.GL_SRC_ALPHA, g.GL_ONE_MINUS_SRC_ALPHA)),
             ("glEnable", (g.GL_FOG,)), ("glFogfv", (g.GL_FOG_COLOR, [0.0, 0.0, 0.0, 0.0])),
             ("glFogi", (g.GL_FOG_MODE, g.GL_LINEAR)), ("glViewport", (0, 0, 512, 576)),
@@ -145,6 +146,8 @@ class InfoScreenTraceTest(unittest.TestCase):
         for got, want in zip(calls[i].args[0], perspective(65, m.f32(512 / 576), 0.1, 100)):
             self.assertAlmostEqual(got, want, places=6)
         i = g.match_calls(calls, GL_STATE_AFTER_PERSPECTIVE, i + 1)
+        # The texture size limit, which the reader holds each picture to.
+        i = g.match_calls(calls, [("glGetIntegerv", (GL_MAX_TEXTURE_SIZE, [g.ANY]))], i)
 
         upper, lower = calls[i].args[1][0], calls[i + 7].args[1][0]
         self.assertNotEqual(upper, lower)

@@ -44,3 +44,8 @@ def unsupported_bits(bits=8, width=8, height=8):
 def overflowing(width=0x80000000, height=2):
     """A header whose 3 x width x height does not fit in 32 bits."""
     return bmp(width, height, pixels_written=0)
+
+
+def header_only(width, height, bits=24):
+    """The 54 bytes of the headers of a picture of this size, and no pixels."""
+    return bmp(width, height, bits=bits, pixels_written=0)

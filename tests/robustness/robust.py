@@ -163,13 +163,13 @@ def scenes_in_trace(trace):
     return scene_of_frame(first), scene_of_frame(last), len(ends)
 
 
-def resident_kib(pid):
-    """VmRSS of the process, in KiB."""
+def resident_kib(pid, field="VmRSS"):
+    """A memory figure of the process from /proc: VmRSS (resident now) or VmHWM (its peak), in KiB."""
     with open("/proc/%d/status" % pid) as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
-    raise harness.HarnessError("no VmRSS for process %d" % pid)
+    raise harness.HarnessError("no %s for process %d" % (field, pid))
 
 
 def sdl_library():

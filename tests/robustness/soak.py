@@ -3,7 +3,8 @@
 """Soak: scene 2 with the turn keys held for a minute on an own Xvfb. Resident
 memory at the end must be within 1 MiB of what it was after the first second.
 
-Usage: soak.py ORVANE WM_DELETE [SECONDS]
+Usage: soak.py ORVANE WM_DELETE [SECONDS [EVERY]]
+With EVERY, it also prints the VmRSS high and low of every EVERY seconds in between.
 """
 
 import os
@@ -36,6 +37,7 @@ def window_high(app, seconds):
 def main():
     binary, harness.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
+    every = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     with robust.XServer() as x, harness.Program(x, binary=binary, cwd=harness.REPO) as app:
         app.wait_window()
         time.sleep(0.5)
@@ -45,8 +47,15 @@ def main():
         try:
             time.sleep(1.0)
             first, first_low = window_high(app, WINDOW)
+            first_peak = robust.resident_kib(app.proc.pid, "VmHWM")
+            while every and time.monotonic() - started + every + WINDOW <= seconds:
+                high, low = window_high(app, every)
+                print("soak: at %4.0f s VmRSS high %d KiB, low %d KiB, VmHWM %d KiB"
+                      % (time.monotonic() - started, high, low, robust.resident_kib(app.proc.pid, "VmHWM")),
+                      flush=True)
             time.sleep(max(0.0, seconds - WINDOW - (time.monotonic() - started)))
             last, last_low = window_high(app, WINDOW)
+            last_peak = robust.resident_kib(app.proc.pid, "VmHWM")
             held = time.monotonic() - started
         finally:
             app.key_up(*TURN_KEYS)
@@ -57,6 +66,8 @@ def main():
     print("soak: scene 2, turn keys held %.0f s; VmRSS over %.0f s after the first second %d KiB"
           " (low %d), over the last %.0f s %d KiB (low %d): %+d KiB; status %d"
           % (held, WINDOW, first, first_low, WINDOW, last, last_low, growth, status))
+    print("soak: VmHWM after the first window %d KiB, at the end %d KiB: %+d KiB"
+          % (first_peak, last_peak, last_peak - first_peak))
     if stderr:
         print("soak: stderr:\n" + stderr)
     ok = status == 0 and not stderr and abs(growth) <= ALLOWED_GROWTH_KIB

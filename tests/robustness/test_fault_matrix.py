@@ -8,6 +8,7 @@ Run as: test_fault_matrix.py ORVANE WM_DELETE [unittest arguments]
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -25,16 +26,41 @@ GOOD_24 = bitmaps.bmp(64, 16)
 GOOD_32 = bitmaps.bmp(64, 16, bits=32)
 SCENE_KEYS = {1: "1", 2: "2", 3: "3"}
 
+# GL_MAX_TEXTURE_SIZE of llvmpipe, the GL of every run here; each traced run checks it.
+TEXTURE_LIMIT = 16384
+GL_MAX_TEXTURE_SIZE = 0x0D33
+
+
+def past_limit(width, height):
+    return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, TEXTURE_LIMIT)
+
+
+def not_regular(name):
+    return "Couldn't open file img/%s: not a regular file!" % name
+
+
+def unreadable(data):
+    """A picture file that only its owner may write, and nobody read."""
+    def make(path):
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chmod(path, 0o200)
+    return make
+
 
 class PictureDir:
-    """A working directory of its own whose img/ holds the given picture files (None: missing)."""
+    """A working directory of its own whose img/ holds the given picture files: bytes
+    for a file, None for none, or a function that makes the entry at the path given."""
 
     def __init__(self, info1, info2):
         self.path = tempfile.mkdtemp(prefix="orvane-faults-")
         os.mkdir(os.path.join(self.path, "img"))
         for name, data in (("info1.bmp", info1), ("info2.bmp", info2)):
-            if data is not None:
-                with open(os.path.join(self.path, "img", name), "wb") as f:
+            path = os.path.join(self.path, "img", name)
+            if callable(data):
+                data(path)
+            elif data is not None:
+                with open(path, "wb") as f:
                     f.write(data)
 
     def __enter__(self):
@@ -117,37 +143,77 @@ class PictureFaults(Case):
         ("lower picture of 8 bits per pixel", GOOD_24, bitmaps.unsupported_bits(8, 64, 16),
          ["Loaded 24 bit bmp.", "Bitmap format 8 bits per pixel not supported!"], (True, False), 3),
         ("upper picture claims 2147483648 x 2 pixels", bitmaps.overflowing(0x80000000, 2), GOOD_24,
-         ["Bitmap size 2147483648 x 2 too large!", "Loaded 24 bit bmp."], (False, True), 1),
+         [past_limit(0x80000000, 2), "Loaded 24 bit bmp."], (False, True), 1),
+        # The headers alone (54 bytes), past the limit: refused unread and unallocated.
+        ("upper picture claims 30000 x 30000 in 54 bytes", bitmaps.header_only(30000, 30000), GOOD_24,
+         [past_limit(30000, 30000), "Loaded 24 bit bmp."], (False, True), 1),
+        ("upper picture claims 4096 x 65536 in 54 bytes", bitmaps.header_only(4096, 65536), GOOD_32,
+         [past_limit(4096, 65536), "Loaded 32 bit bmp."], (False, True), 1),
+        # Exactly at the limit, a texture the GL takes: a 16384 x 1 strip of 255s
+        # (48 KiB) keeps the start-up as quick as a normal one, where 16384 x 16384
+        # would allocate and upload 805 MB and test the machine rather than the reader.
+        ("upper picture claims %d x 1 in 54 bytes" % TEXTURE_LIMIT, bitmaps.header_only(TEXTURE_LIMIT, 1),
+         GOOD_24, ["Loaded 24 bit bmp.", "Loaded 24 bit bmp."], (True, True), 1),
+        # Paths that are no regular file; opening the FIFO must not wait for a writer.
+        ("upper picture is a FIFO", os.mkfifo, GOOD_24,
+         [not_regular("info1.bmp"), "Loaded 24 bit bmp."], (False, True), 1),
+        ("lower picture is a directory", GOOD_24, os.mkdir,
+         ["Loaded 24 bit bmp.", not_regular("info2.bmp")], (True, False), 1),
+        ("upper picture is a symbolic link to /dev/zero", lambda path: os.symlink("/dev/zero", path), GOOD_32,
+         [not_regular("info1.bmp"), "Loaded 32 bit bmp."], (False, True), 1),
     ]
 
-    def run_with_pictures(self, case, info1, info2, scene):
+    def run_with_pictures(self, case, info1, info2, scene, prefix=()):
         """Runs the scene with these pictures under a tracer; returns (reader lines,
         the calls of the opening frames, the first frame drawn, scenes)."""
-        with robust.XServer() as x, PictureDir(info1, info2) as cwd, \
-                harness.Program(x, cwd=cwd, trace=True) as app:
-            self.run_scene(app, scene)
-            lines = self.finish(app, "%s, scene %d" % (case, scene))
-            _, reader = robust.split_startup(self, lines)
-            ends = harness.frame_ends(app.trace_path)
-            self.assertTrue(ends, "no frame was shown")
-            opening, first = robust.opening_calls(app.trace_path, ends)
-            scenes = robust.scenes_in_trace(app.trace_path)
+        with robust.XServer() as x, PictureDir(info1, info2) as cwd:
+            app = harness.Program(x, cwd=cwd, trace=True, prefix=prefix)
+            if prefix:
+                # The other user reaches the pictures and writes the trace.
+                for path in (cwd, os.path.join(cwd, "img")):
+                    os.chmod(path, 0o755)
+                os.chmod(app.tmpdir, 0o1777)
+            with app:
+                self.run_scene(app, scene)
+                lines = self.finish(app, "%s, scene %d" % (case, scene))
+                _, reader = robust.split_startup(self, lines)
+                ends = harness.frame_ends(app.trace_path)
+                self.assertTrue(ends, "no frame was shown")
+                opening, first = robust.opening_calls(app.trace_path, ends)
+                scenes = robust.scenes_in_trace(app.trace_path)
+        limits = [c.args[1] for c in opening if c.name == "glGetIntegerv" and c.args[0] == GL_MAX_TEXTURE_SIZE]
+        self.assertEqual(limits, [[TEXTURE_LIMIT]], "the GL's texture size limit, asked once")
         return reader, opening, first, scenes
+
+    def check_pictures(self, run, reader_lines, images, scene):
+        reader, opening, first_frame, (first, last, frames) = run
+        self.assertEqual(reader, reader_lines)
+        uploads = robust.texture_uploads(opening)
+        self.assertEqual(len(uploads), 2, uploads)
+        upper, lower = list(uploads)
+        self.assertEqual((uploads[upper] == 1, uploads[lower] == 1), images, uploads)
+        self.assertLessEqual(max(uploads.values()), 1, uploads)
+        # Both strips are still drawn, each with its own texture bound.
+        self.assertEqual(robust.strips_by_texture(first_frame), [upper, lower])
+        self.assertEqual((first, last), (0, scene), "%d frames" % frames)
 
     def test_broken_pictures_leave_their_strips_without_an_image(self):
         for case, info1, info2, reader_lines, images, scene in self.CASES:
             with self.subTest(case=case):
-                reader, opening, first_frame, (first, last, frames) = self.run_with_pictures(
-                    case, info1, info2, scene)
-                self.assertEqual(reader, reader_lines)
-                uploads = robust.texture_uploads(opening)
-                self.assertEqual(len(uploads), 2, uploads)
-                upper, lower = list(uploads)
-                self.assertEqual((uploads[upper] == 1, uploads[lower] == 1), images, uploads)
-                self.assertLessEqual(max(uploads.values()), 1, uploads)
-                # Both strips are still drawn, each with its own texture bound.
-                self.assertEqual(robust.strips_by_texture(first_frame), [upper, lower])
-                self.assertEqual((first, last), (0, scene), "%d frames" % frames)
+                self.check_pictures(self.run_with_pictures(case, info1, info2, scene), reader_lines, images, scene)
+
+    def test_picture_without_read_permission(self):
+        # Root reads any file, so as root the viewer runs as user nobody.
+        prefix = []
+        if os.geteuid() == 0:
+            prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+            reachable = subprocess.run(prefix + ["test", "-x", harness.ORVANE], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL).returncode == 0
+            if not reachable:
+                self.skipTest("only root is available here, and user nobody cannot run %s" % harness.ORVANE)
+        case = "upper picture without read permission" + (" (run as nobody)" if prefix else "")
+        run = self.run_with_pictures(case, unreadable(GOOD_24), GOOD_32, 1, prefix)
+        self.check_pictures(run, ["Couldn't open file img/info1.bmp!", "Loaded 32 bit bmp."], (False, True), 1)
 
     def test_every_scene_is_reachable_without_usable_pictures(self):
         overflowing, unsupported = bitmaps.overflowing(0x55555556, 1), bitmaps.unsupported_bits(16, 64, 16)
@@ -155,7 +221,7 @@ class PictureFaults(Case):
             with self.subTest(scene=scene):
                 reader, opening, _, (first, last, frames) = self.run_with_pictures(
                     "no usable picture", overflowing, unsupported, scene)
-                self.assertEqual(reader, ["Bitmap size 1431655766 x 1 too large!",
+                self.assertEqual(reader, [past_limit(1431655766, 1),
                                           "Bitmap format 16 bits per pixel not supported!"])
                 self.assertEqual(sorted(robust.texture_uploads(opening).values()), [0, 0])
                 self.assertEqual((first, last), (0, scene), "%d frames" % frames)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -117,19 +118,55 @@ static std::string write_header(std::uint32_t width, std::uint32_t height)
     return path;
 }
 
-TEST(Allocation, OversizedPictureIsRefusedBeforeAnythingIsAllocated)
+// What load_bitmap printed, and how many allocations it made, for one call.
+struct Refusal {
+    std::string output;
+    long allocations;
+};
+
+static Refusal load_counting(const std::string& path, std::uint32_t max_size)
 {
-    const std::string path = write_header(0x60000000u, 1);
     std::uint32_t width, height;
     testing::internal::CaptureStdout();
     const long before = allocation_calls;
-    std::uint8_t* pixels = load_bitmap(path.c_str(), &width, &height);
+    std::uint8_t* pixels = load_bitmap(path.c_str(), &width, &height, max_size);
     const long calls = allocation_calls - before;
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(pixels, nullptr);
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(out, "Bitmap size 1610612736 x 1 too large!\n");
-    std::remove(path.c_str());
+    EXPECT_EQ(pixels, nullptr) << path;
+    delete[] pixels;
+    return {testing::internal::GetCapturedStdout(), calls};
+}
+
+TEST(Allocation, RefusedPicturesAllocateNothing)
+{
+    struct Case {
+        std::uint32_t width, height, limit;
+        const char* output;
+    };
+    // Past the texture size limit on either side (a header that claims 2.7 GB
+    // or 805 MB), and past 32 bits under a GL without a limit.
+    for (const Case c :
+         {Case{30000, 30000, 16384, "Bitmap size 30000 x 30000 exceeds the texture size limit of 16384!\n"},
+          Case{4096, 65536, 16384, "Bitmap size 4096 x 65536 exceeds the texture size limit of 16384!\n"},
+          Case{0x60000000u, 1, UINT32_MAX, "Bitmap size 1610612736 x 1 too large!\n"}}) {
+        const std::string path = write_header(c.width, c.height);
+        const Refusal r = load_counting(path, c.limit);
+        EXPECT_EQ(r.allocations, 0) << c.output;
+        EXPECT_EQ(r.output, c.output);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Allocation, PathsThatAreNoRegularFileAllocateNothing)
+{
+    const std::string fifo = testing::TempDir() + "allocation_fifo.bmp";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, testing::TempDir(), std::string("/dev/zero")}) {
+        const Refusal r = load_counting(path, 16384);
+        EXPECT_EQ(r.allocations, 0) << path;
+        EXPECT_EQ(r.output, "Couldn't open file " + path + ": not a regular file!\n");
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(Allocation, PictureThatCannotBeAllocatedIsRefusedNotThrown)
@@ -139,7 +176,7 @@ TEST(Allocation, PictureThatCannotBeAllocatedIsRefusedNotThrown)
     testing::internal::CaptureStdout();
     allocations_left = 0;
     std::uint8_t* pixels = nullptr;
-    EXPECT_NO_THROW(pixels = load_bitmap(path.c_str(), &width, &height));
+    EXPECT_NO_THROW(pixels = load_bitmap(path.c_str(), &width, &height, 16384));
     allocations_left = -1;
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(pixels, nullptr);

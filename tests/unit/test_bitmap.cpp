@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -129,20 +131,22 @@ protected:
         return path;
     }
 
-    // Width and height start at values the reader must overwrite.
-    static Loaded load(const std::string& path)
+    // Width and height start at values the reader must overwrite. The limit
+    // is what llvmpipe and most desktop GLs report as their texture size limit.
+    static Loaded load(const std::string& path, std::uint32_t max_size = 16384)
     {
         Loaded r{nullptr, 12345, 67890, ""};
         testing::internal::CaptureStdout();
-        r.pixels.reset(load_bitmap(path.c_str(), &r.width, &r.height));
+        r.pixels.reset(load_bitmap(path.c_str(), &r.width, &r.height, max_size));
         fflush(stdout);
         r.output = testing::internal::GetCapturedStdout();
         return r;
     }
 
-    Loaded load(const Header& h, const std::vector<std::uint8_t>& data, std::size_t keep = SIZE_MAX)
+    Loaded load(const Header& h, const std::vector<std::uint8_t>& data, std::size_t keep = SIZE_MAX,
+                std::uint32_t max_size = 16384)
     {
-        return load(write(file_bytes(h, data), keep));
+        return load(write(file_bytes(h, data), keep), max_size);
     }
 
     std::string dir;
@@ -328,9 +332,123 @@ TEST_F(Bitmap, RefusesSizesPastThirtyTwoBits)
                          Case{0x10000, 0x10000, 24}, Case{0x55555556, 1, 32}}) {
         Header h{c.width, c.height};
         h.bit_count = c.bits;
-        const Loaded r = load(h, std::vector<std::uint8_t>(64, 0));
+        // Only a GL without a texture size limit lets these sizes through to the size check.
+        const Loaded r = load(h, std::vector<std::uint8_t>(64, 0), SIZE_MAX, UINT32_MAX);
         EXPECT_EQ(r.pixels, nullptr) << c.width << " x " << c.height;
         EXPECT_EQ(r.output,
                   "Bitmap size " + std::to_string(c.width) + " x " + std::to_string(c.height) + " too large!\n");
     }
+}
+
+TEST_F(Bitmap, RefusesPicturesPastTheTextureSizeLimit)
+{
+    struct Case {
+        std::uint32_t width, height, limit;
+        std::uint16_t bits;
+    };
+    // Both sides, either side alone by one pixel, an empty picture that is too
+    // tall, a size that wraps to 0 in 32 bits (the limit speaks first), a small
+    // limit and a limit of 0.
+    for (const Case c : {Case{30000, 30000, 16384, 24}, Case{4096, 65536, 16384, 24}, Case{16385, 1, 16384, 32},
+                         Case{1, 16385, 16384, 24}, Case{0, 0xFFFFFFFF, 16384, 24},
+                         Case{0x10000, 0x10000, 16384, 24}, Case{8, 9, 8, 32}, Case{1, 1, 0, 24}}) {
+        Header h{c.width, c.height};
+        h.bit_count = c.bits;
+        const Loaded r = load(h, std::vector<std::uint8_t>(64, 0), SIZE_MAX, c.limit);
+        EXPECT_EQ(r.pixels, nullptr) << c.width << " x " << c.height;
+        EXPECT_EQ(r.output, "Bitmap size " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                " exceeds the texture size limit of " + std::to_string(c.limit) + "!\n");
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+    }
+}
+
+TEST_F(Bitmap, PicturesAtTheLimitLoadExactly)
+{
+    struct Case {
+        std::uint32_t width, height, limit;
+        int bits;
+    };
+    for (const Case c : {Case{8, 8, 8, 24}, Case{7, 8, 8, 24}, Case{8, 3, 8, 32}, Case{5, 5, 5, 24}}) {
+        const Picture p = make_picture(c.width, c.height);
+        Header h{c.width, c.height};
+        h.bit_count = std::uint16_t(c.bits);
+        const Loaded r = load(h, pixel_data(p, c.bits, int(c.width % 4)).bytes, SIZE_MAX, c.limit);
+        ASSERT_NE(r.pixels, nullptr) << c.width << " x " << c.height << " under " << c.limit;
+        EXPECT_EQ(r.rgb(), p.rgb) << c.width << " x " << c.height;
+        EXPECT_EQ(r.output, "Loaded " + std::to_string(c.bits) + " bit bmp.\n");
+    }
+}
+
+TEST_F(Bitmap, HeaderAloneClaimingTheLimitLoadsAs255)
+{
+    // The header of a 16384 x 1 picture and not one pixel: the whole row is past the end.
+    const Loaded r = load(Header{16384, 1}, {});
+    ASSERT_NE(r.pixels, nullptr);
+    EXPECT_EQ(r.width, 16384u);
+    EXPECT_EQ(r.rgb(), std::vector<std::uint8_t>(3 * 16384, 255));
+    EXPECT_EQ(r.output, "Loaded 24 bit bmp.\n");
+}
+
+TEST_F(Bitmap, EveryCutOfTheFileKeepsTheBytesBeforeItAnd255After)
+{
+    // At the cut the reader stops reading and fills the rest at once: a cut in
+    // any pixel byte, fourth byte or padding byte of any row must give exactly
+    // what reading on would give. 5 wide pads 24-bit rows by one byte.
+    for (const int bits : {24, 32}) {
+        const Picture p = make_picture(5, 4);
+        const PixelData data = pixel_data(p, bits, 1, 7, 3);
+        Header h{5, 4};
+        h.bit_count = std::uint16_t(bits);
+        const std::vector<std::uint8_t> bytes = file_bytes(h, data.bytes);
+        // From the first byte after the bit count to the whole file.
+        for (std::size_t keep = 29; keep <= bytes.size(); ++keep) {
+            std::vector<std::uint8_t> expected(p.rgb.size(), 255);
+            for (std::size_t n = 0; n + 54 < keep; ++n)
+                if (data.target[n] >= 0) expected[data.target[n]] = data.bytes[n];
+            const Loaded r = load(write(bytes, keep));
+            ASSERT_NE(r.pixels, nullptr) << keep;
+            EXPECT_EQ(r.rgb(), expected) << bits << " bits, file cut to " << keep << " bytes";
+            EXPECT_EQ(r.output, "Loaded " + std::to_string(bits) + " bit bmp.\n");
+        }
+    }
+}
+
+TEST_F(Bitmap, PathsThatAreNoRegularFileAreRefusedWithoutBlocking)
+{
+    const std::string fifo = dir + "/fifo.bmp", link_to_zero = dir + "/zero.bmp", folder = dir + "/folder.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", link_to_zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    // A reader that waits for the FIFO's writer ends the test program here instead of hanging it.
+    alarm(20);
+    for (const std::string& path : {fifo, folder, std::string("/dev/null"), link_to_zero}) {
+        const Loaded r = load(path);
+        EXPECT_EQ(r.pixels, nullptr) << path;
+        EXPECT_EQ(r.output, "Couldn't open file " + path + ": not a regular file!\n");
+        EXPECT_EQ(r.width, 0u);
+        EXPECT_EQ(r.height, 0u);
+    }
+    alarm(0);
+}
+
+TEST_F(Bitmap, SymbolicLinkToAPictureIsFollowed)
+{
+    const Picture p = make_picture(4, 2);
+    const std::string link = dir + "/link.bmp";
+    ASSERT_EQ(symlink(write(file_bytes({4, 2}, pixel_data(p, 24, 0).bytes)).c_str(), link.c_str()), 0);
+    const Loaded r = load(link);
+    ASSERT_NE(r.pixels, nullptr);
+    EXPECT_EQ(r.rgb(), p.rgb);
+    EXPECT_EQ(r.output, "Loaded 24 bit bmp.\n");
+}
+
+TEST_F(Bitmap, FileWithoutReadPermissionIsReportedAsNotOpened)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    const std::string path = write(file_bytes({4, 1}, std::vector<std::uint8_t>(12, 0)));
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    const Loaded r = load(path);
+    EXPECT_EQ(r.pixels, nullptr);
+    EXPECT_EQ(r.output, "Couldn't open file " + path + "!\n");
 }
