@@ -27,10 +27,10 @@ build="${BUILD_DIR:-build}"
 
 if $smoke; then
     frames=3 rounds=1 pace_skip=0.2 pace_seconds=0.5 micro_time=0.001
-    identity_args=(--angles 1048573 --random 10000 --program 10000 --powers 10000)
+    identity_args=(--angles 1048573 --midpoints 1048573 --depths 10000 --random 10000 --program 10000)
 else
     frames=300 rounds=3 pace_skip=1 pace_seconds=5 micro_time=0.5
-    identity_args=(--angles 65537 --random 1000000 --program 1000000 --powers 1000000)
+    identity_args=(--angles 65537 --midpoints 4099 --depths 1000000 --random 1000000 --program 1000000)
 fi
 
 cmake -S . -B "$build" >/dev/null

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// float(sin(double(a))), float(cos(double(a))) and float(pow(2.0, d)) of the
+// C library, bit for bit, mostly without calling it. Each value is evaluated
+// in double to about 50 bits; it can only round to another float than the
+// library's when it lies within a few double ulps of a midpoint between two
+// floats, and there the library itself is called. Nothing is kept between calls.
+//
+// The rounding test works for any C library whose sin, cos and pow are
+// faithful (less than one double ulp off). Our error is below 5 ulps, so the
+// two lie within 7 ulps of each other; we call the library whenever our
+// value lies within kMidpointWindow = 64 ulps of a float midpoint, so the
+// two then round to the same float.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace rounded_math {
+
+// The library calls, kept out of line so that the compiler neither merges a
+// sin and a cos into one sincos nor hoists them out of their rare branch.
+float library_sine(double x);
+float library_cosine(double x);
+float library_power_of_two(double d);
+
+// 1.5 * 2^52: adding it rounds a double below 2^51 to an integer, which the
+// low bits of the sum then hold.
+constexpr double kShifter = 0x1.8p52;
+constexpr std::uint64_t kMidpointWindow = 64;
+
+inline std::uint64_t bits_of(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// True when v lies within kMidpointWindow ulps of a midpoint between two
+// floats: there the 29 bits that float drops read 1000...0.
+inline bool near_float_midpoint(double v)
+{
+    return (bits_of(v) & 0x1fffffff) - (0x10000000 - kMidpointWindow) < 2 * kMidpointWindow;
+}
+
+// Angles up to here are reduced exactly enough: the multiple k of pi/2 stays
+// below 2^20, so k times the first 33 bits of pi/2 is exact.
+constexpr double kReductionLimit = 0x1p20;
+
+// a - k pi/2 for the k nearest a 2/pi (|result| <= pi/4 and a little), with
+// pi/2 in three parts: k P1 and k P2 are exact, a - k P1 is exact as the two
+// lie within a factor 2 of each other. The error is under 2^-52 |result| +
+// k 2^-120. Valid for |a| <= kReductionLimit. quadrant receives k mod 4.
+inline double reduced_angle(double a, unsigned& quadrant)
+{
+    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
+    constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
+    const double shifted = a * two_over_pi + kShifter;
+    const double k = shifted - kShifter;
+    quadrant = unsigned(bits_of(shifted)) & 3;
+    return ((a - k * p1) - k * p2) - k * p3;
+}
+
+// Two doubles worked on as one, lane by lane: each lane is the same IEEE
+// operation as its scalar form (GCC's and clang's generic vectors, SSE2 on
+// x86-64 and NEON on ARM64, or pairs of scalar instructions elsewhere).
+typedef double Double2 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef std::uint64_t Bits2 __attribute__((vector_size(16)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+
+// near_float_midpoint of both lanes at once, in 32-bit words, which SSE2
+// compares: the dropped bits moved to [2^30, 2^30 + 2^29) read 2^23 after
+// the shift exactly in the window. The high words read 0 there, never 2^23.
+// Non-zero words where a lane is near.
+inline Bits2 near_float_midpoints(Double2 v)
+{
+    static_assert(2 * kMidpointWindow == 128, "the shift by 7 below spans the window");
+    const Bits2 moved = ((Bits2)v & 0x1fffffff) + ((std::uint64_t(1) << 30) - (0x10000000 - kMidpointWindow));
+    return (Bits2)((Words4)(moved >> 7) == (std::uint32_t(1) << 23));
+}
+
+inline bool any(Bits2 hits)
+{
+    return (hits[0] | hits[1]) != 0;
+}
+
+// {sin(y), cos(y)} for |y| <= 0.786: y (1 + t S(t)) and 1 + t C(t) with
+// t = y^2, S and C evaluated side by side, in Estrin's order for a short
+// chain of dependent operations. The coefficients are Chebyshev fits of
+// relative error 2^-55.4 and 2^-59.4. The product form keeps the sign of y = -0.
+inline Double2 sine_cosine_kernel(double y)
+{
+    constexpr Double2 k0 = {-0x1.5555555555555p-3, -0.5};
+    constexpr Double2 k1 = {0x1.1111111110ba8p-7, 0x1.5555555555555p-5};
+    constexpr Double2 k2 = {-0x1.a01a019e812c9p-13, -0x1.6c16c16c16962p-10};
+    constexpr Double2 k3 = {0x1.71de37934ee9ap-19, 0x1.a01a019f4d709p-16};
+    constexpr Double2 k4 = {-0x1.ae6007a56aa8dp-26, -0x1.27e4fa163c142p-22};
+    constexpr Double2 k5 = {0x1.5e09e3f1cd7b0p-33, 0x1.1eeb673a2e0cap-29};
+    constexpr Double2 k6 = {0.0, -0x1.907c6d159beaap-37};
+    const Double2 yy = {y, y};
+    const Double2 t = yy * yy;
+    const Double2 t2 = t * t;
+    const Double2 t4 = t2 * t2;
+    const Double2 low = (k0 + t * k1) + t2 * (k2 + t * k3);
+    const Double2 high = (k4 + t * k5) + t2 * k6;
+    const Double2 q = low + t4 * high;
+    const Double2 y1 = {y, 1.0};
+    return (1.0 + t * q) * y1;
+}
+
+// Both values and their float roundings: {sin, cos} of one float angle.
+// Whether the angle is reduced here: float bits from 2^-126 up to 2^20.
+// Others are beyond the reduction's reach, infinities, NaNs, zeros and
+// float subnormals, whose sines round to float subnormals where the
+// midpoints lie elsewhere; no other angle's sine or cosine comes near a
+// float subnormal.
+inline bool reducible(float angle)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    constexpr std::uint32_t smallest_normal = 0x00800000, limit = 0x49800000;
+    static_assert(kReductionLimit == 0x1p20, "limit holds the float bits of kReductionLimit");
+    return (bits & 0x7fffffff) - smallest_normal <= limit - smallest_normal;
+}
+
+// {sin, cos} of an angle that is not reducible: the library's, but for zeros,
+// whose sin(+-0) = +-0 and cos(+-0) = 1 are exact in every IEC 60559 C library.
+Float2 irreducible_sine_cosine(float angle);
+
+// {sin(a), cos(a)} before rounding, for a reducible angle a.
+inline Double2 unrounded_sine_cosine(double a)
+{
+    unsigned quadrant;
+    const double y = reduced_angle(a, quadrant);
+    const Double2 kernel = sine_cosine_kernel(y);
+    // sin(y + k pi/2) and cos(y + k pi/2) by the quadrant k mod 4: swapped
+    // when k is odd, the sine negated for k = 2, 3, the cosine for k = 1, 2.
+    // Each product is exact and each sum adds a zero to a value that is never
+    // zero (y is not, as a is no multiple of pi/2), so nothing is rounded.
+    static constexpr Double2 keep[4] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
+    static constexpr Double2 swap[4] = {{0, 0}, {1, -1}, {0, 0}, {-1, 1}};
+    const Double2 swapped = {kernel[1], kernel[0]};
+    return kernel * keep[quadrant] + swapped * swap[quadrant];
+}
+
+// The rounded values with the library's in the lanes that lie near a float midpoint.
+Float2 library_near_midpoints(float angle, Double2 unrounded, Float2 rounded);
+
+// {float(sin(double(angle))), float(cos(double(angle)))}, each the same bits as the library's.
+inline Float2 sine_cosine(float angle)
+{
+    if (__builtin_expect(!reducible(angle), 0)) return irreducible_sine_cosine(angle);
+    const Double2 value = unrounded_sine_cosine(angle);
+    const Float2 rounded = __builtin_convertvector(value, Float2);
+    if (__builtin_expect(any(near_float_midpoints(value)), 0))
+        return library_near_midpoints(angle, value, rounded);
+    return rounded;
+}
+
+// sine_cosine of three angles at once, with one test for all six values.
+inline void sines_cosines(float a1, float a2, float a3, Float2& sc1, Float2& sc2, Float2& sc3)
+{
+    if (__builtin_expect(!(reducible(a1) & reducible(a2) & reducible(a3)), 0)) {
+        sc1 = sine_cosine(a1);
+        sc2 = sine_cosine(a2);
+        sc3 = sine_cosine(a3);
+        return;
+    }
+    const Double2 v1 = unrounded_sine_cosine(a1), v2 = unrounded_sine_cosine(a2), v3 = unrounded_sine_cosine(a3);
+    sc1 = __builtin_convertvector(v1, Float2);
+    sc2 = __builtin_convertvector(v2, Float2);
+    sc3 = __builtin_convertvector(v3, Float2);
+    if (__builtin_expect(any(near_float_midpoints(v1) | near_float_midpoints(v2) | near_float_midpoints(v3)), 0)) {
+        sc1 = library_near_midpoints(a1, v1, sc1);
+        sc2 = library_near_midpoints(a2, v2, sc2);
+        sc3 = library_near_midpoints(a3, v3, sc3);
+    }
+}
+
+// 2^d for |d| <= kPowerLimit: 2^n (exact) times 2^f, f = d - n in [-1/2, 1/2]
+// (exact), 2^f as a degree-11 Chebyshev fit of relative error 2^-55.5, in
+// Estrin's order.
+constexpr double kPowerLimit = 120;
+
+inline double power_of_two_unrounded(double d)
+{
+    const double shifted = d + kShifter;
+    const double n = shifted - kShifter;
+    const double f = d - n;
+    const double f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
+    const double p01 = 1.0 + f * 0x1.62e42fefa39efp-1, p23 = 0x1.ebfbdff82c5aep-3 + f * 0x1.c6b08d704a0c6p-5;
+    const double p45 = 0x1.3b2ab6fb9f1a5p-7 + f * 0x1.5d87fe78a3f9cp-10;
+    const double p67 = 0x1.430913112c61bp-13 + f * 0x1.ffcbfc6da6ed1p-17;
+    const double p89 = 0x1.62bfc2c86d700p-20 + f * 0x1.b524ebd13a55fp-24;
+    const double p1011 = 0x1.e6228acd1c6e5p-28 + f * 0x1.e9ec1fcb69a7fp-32;
+    const double p = ((p01 + f2 * p23) + f4 * (p45 + f2 * p67)) + f8 * (p89 + f2 * p1011);
+    const std::uint64_t exponent = (bits_of(shifted) - bits_of(kShifter) + 1023) << 52;
+    double scale;
+    std::memcpy(&scale, &exponent, sizeof scale);
+    return p * scale;
+}
+
+// float(pow(2.0, d)), the same bits as the library's.
+inline float power_of_two(double d)
+{
+    if (__builtin_expect(!(std::fabs(d) <= kPowerLimit), 0)) return library_power_of_two(d);
+    const double power = power_of_two_unrounded(d);
+    if (__builtin_expect(near_float_midpoint(power), 0)) return library_power_of_two(d);
+    return float(power);
+}
+
+} // namespace rounded_math
