@@ -11,9 +11,11 @@
 //   STRIDE-th), at the 7 depths d nearest log2 of it: our power of two
 //   against float(pow(2.0, d)).
 // --depths: N random depths in [-8, 8], the same comparison.
-// --random: N projections of random points and angles against the formula.
-// --program: N projections of the scenes' own points under angles that the
-//   keys reach (sums of 0.01 steps from 0, as the models store them).
+// --random: N projections of random points and angles against the formula,
+//   two side by side under different angles, every 8th pair also one alone.
+// --program: the same for the scenes' own points under angles that the keys
+//   reach (sums of 0.01 steps from 0, as the models store them).
+// The sine, cosine and power checks feed both lanes of the two-lane functions.
 // Prints the number of inputs compared and of mismatches, how often the
 // library was asked, and how far our unrounded values lay from the library's;
 // exit status 1 on any mismatch. At most --threads threads (default 4).
@@ -58,6 +60,23 @@ static bool same_bits(const Vertex3& a, const Vertex3& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Two projections side by side and, every 8th time, one alone, against the
+// formula; counts the mismatches and the projections compared.
+static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
+                              std::uint64_t& bad, std::uint64_t& compared)
+{
+    Vertex3 first, second;
+    p.projected_pair(a[0], a[1], a[2], b[0], b[1], b[2], first, second);
+    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
+    const bool alone = i % 8 == 0;
+    const bool same = same_bits(first, want_first) && same_bits(second, want_second) &&
+                      (!alone || same_bits(p.projected(a[0], a[1], a[2]), want_first));
+    compared += alone ? 3 : 2;
+    if (!same && bad++ < 2)
+        printf("  differs at (%a %a %a %a) %a %a %a / %a %a %a\n", p.x, p.y, p.z, p.w, a[0], a[1], a[2], b[0],
+               b[1], b[2]);
+}
+
 static unsigned max_threads = 4;
 
 static unsigned thread_count()
@@ -99,7 +118,9 @@ struct AngleFigures {
     std::uint64_t inputs = 0, library = 0, farthest = 0, smallest_reduced_exponent = 0;
 };
 
-// Every float angle (every stride-th bit pattern): both values against the
+// Every float angle (every stride-th bit pattern), in both lanes: lane 0
+// takes the pattern i, lane 1 the pattern i * 0x9e3779b1, which runs through
+// every pattern too, with an unrelated partner. Both values against the
 // library's, separately. Also counts the values for which the library was
 // asked, the largest distance between our unrounded value and the library's
 // double, and the smallest reduced angle (as -log2), which bounds the
@@ -112,26 +133,34 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
         std::uint64_t bad = 0, asked = 0, far = 0;
         double least = 1;
         for (std::uint64_t i = t * stride; i < (std::uint64_t(1) << 32); i += threads * stride) {
-            const std::uint32_t bits = std::uint32_t(i);
-            float angle;
-            std::memcpy(&angle, &bits, sizeof angle);
-            const rounded_math::Float2 ours = rounded_math::sine_cosine(angle);
-            const double s0 = library_sin(double(angle)), c0 = library_cos(double(angle));
-            const float s = float(s0), c = float(c0);
-            if (std::memcmp(&ours[0], &s, sizeof s)) {
-                if (bad++ < 2) printf("  sine differs at angle %a\n", double(angle));
+            const std::uint32_t bits[2] = {std::uint32_t(i), std::uint32_t(i) * 0x9e3779b1u};
+            float angle[2];
+            std::memcpy(angle, bits, sizeof angle);
+            const rounded_math::SinesCosines ours = rounded_math::sines_cosines(angle[0], angle[1]);
+            double library[2][2];
+            for (int lane = 0; lane < 2; ++lane) {
+                library[lane][0] = library_sin(double(angle[lane]));
+                library[lane][1] = library_cos(double(angle[lane]));
+                const float s = float(library[lane][0]), c = float(library[lane][1]);
+                if (std::memcmp(&ours.sine[lane], &s, sizeof s) && bad++ < 2)
+                    printf("  sine differs at angle %a\n", double(angle[lane]));
+                if (std::memcmp(&ours.cosine[lane], &c, sizeof c) && bad++ < 2)
+                    printf("  cosine differs at angle %a\n", double(angle[lane]));
             }
-            if (std::memcmp(&ours[1], &c, sizeof c)) {
-                if (bad++ < 2) printf("  cosine differs at angle %a\n", double(angle));
+            if (!rounded_math::reducible(angle[0]) || !rounded_math::reducible(angle[1])) continue;
+            const rounded_math::Double2 a = {angle[0], angle[1]};
+            rounded_math::Double2 sine, cosine;
+            rounded_math::unrounded_sines_cosines(a, sine, cosine);
+            rounded_math::Bits2 quadrant;
+            const rounded_math::Double2 reduced = rounded_math::reduced_angles(a, quadrant);
+            for (int lane = 0; lane < 2; ++lane) {
+                asked += rounded_math::near_float_midpoint(sine[lane]) +
+                         rounded_math::near_float_midpoint(cosine[lane]);
+                far = std::max(far, std::max(ulps_apart(sine[lane], library[lane][0]),
+                                             ulps_apart(cosine[lane], library[lane][1])));
+                if (std::fabs(a[lane]) > 0.785 && std::fabs(reduced[lane]) < least)
+                    least = std::fabs(reduced[lane]);
             }
-            if (!rounded_math::reducible(angle)) continue;
-            const rounded_math::Double2 unrounded = rounded_math::unrounded_sine_cosine(angle);
-            asked +=
-                rounded_math::near_float_midpoint(unrounded[0]) + rounded_math::near_float_midpoint(unrounded[1]);
-            far = std::max(far, std::max(ulps_apart(unrounded[0], s0), ulps_apart(unrounded[1], c0)));
-            unsigned quadrant;
-            const double y = std::fabs(rounded_math::reduced_angle(angle, quadrant));
-            if (std::fabs(double(angle)) > 0.785 && y < least) least = y;
         }
         library += asked;
         raise_to(farthest, far);
@@ -144,21 +173,25 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
     return bad;
 }
 
-static std::uint64_t check_random(std::uint64_t n)
+// Random points and angles until n projections are compared.
+static std::uint64_t check_random(std::uint64_t n, std::uint64_t& compared)
 {
-    return on_threads([n](unsigned t, unsigned threads) {
+    std::atomic<std::uint64_t> count{0};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
         std::mt19937_64 random(1000 + t);
         std::uniform_real_distribution<float> coordinate(-4, 4), angle(-20, 20);
-        std::uint64_t bad = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
+        std::uint64_t bad = 0, mine = 0;
+        for (std::uint64_t i = 0; mine < n / threads; ++i) {
             const Vec4 p(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
-            const float a1 = angle(random), a2 = angle(random), a3 = angle(random);
-            if (!same_bits(p.projected(a1, a2, a3), formula(p, a1, a2, a3))) {
-                if (bad++ < 2) printf("  differs at (%a %a %a %a) %a %a %a\n", p.x, p.y, p.z, p.w, a1, a2, a3);
-            }
+            const float a[3] = {angle(random), angle(random), angle(random)};
+            const float b[3] = {angle(random), angle(random), angle(random)};
+            check_projections(p, a, b, i, bad, mine);
         }
+        count += mine;
         return bad;
     });
+    compared = count;
+    return bad;
 }
 
 // The angles that turning keys reach: n steps of 0.01 up or down from 0, each
@@ -176,7 +209,8 @@ static std::vector<float> reachable_angles(int steps)
     return angles;
 }
 
-static std::uint64_t check_program(std::uint64_t n)
+// The scenes' points under reachable angles until n projections are compared.
+static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared)
 {
     std::vector<Vec4> points;
     const Hypercube cube;
@@ -184,43 +218,54 @@ static std::uint64_t check_program(std::uint64_t n)
     for (const auto* list : {&cube.vertices, &dense.points, &sparse.points})
         points.insert(points.end(), list->begin(), list->end());
     const std::vector<float> angles = reachable_angles(2000);
-    return on_threads([&, n](unsigned t, unsigned threads) {
+    std::atomic<std::uint64_t> count{0};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
         std::mt19937_64 random(2000 + t);
         std::uniform_int_distribution<size_t> pick(0, angles.size() - 1);
-        std::uint64_t bad = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
+        std::uint64_t bad = 0, mine = 0;
+        for (std::uint64_t i = t; mine < n / threads; i += threads) {
             const Vec4& p = points[i % points.size()];
             // Every other round of the points turns all three angles together,
-            // as the benchmarks' held keys do.
+            // as the benchmarks' held keys do, and projects the same angles in
+            // both lanes, as a trail sample is drawn twice.
             const bool held = (i / points.size()) % 2 == 0;
             const float a1 = angles[pick(random)];
-            const float a2 = held ? a1 : angles[pick(random)];
-            const float a3 = held ? a1 : angles[pick(random)];
-            if (!same_bits(p.projected(a1, a2, a3), formula(p, a1, a2, a3))) {
-                if (bad++ < 2) printf("  differs at (%a %a %a %a) %a %a %a\n", p.x, p.y, p.z, p.w, a1, a2, a3);
-            }
+            const float a[3] = {a1, held ? a1 : angles[pick(random)], held ? a1 : angles[pick(random)]};
+            float b[3] = {a[0], a[1], a[2]};
+            if (!held)
+                for (float& angle : b) angle = angles[pick(random)];
+            check_projections(p, a, b, i, bad, mine);
         }
+        count += mine;
         return bad;
     });
+    compared = count;
+    return bad;
 }
 
 struct PowerFigures {
     std::uint64_t inputs = 0, library = 0, farthest = 0, alone_differs = 0;
 };
 
-// Our power of two against the library's at depth d; counts into figures.
-static bool same_power(double d, PowerFigures& figures)
+// Our powers of two against the library's at the depths of both lanes; counts into figures.
+static bool same_powers(double d0, double d1, PowerFigures& figures)
 {
-    const double p = library_pow(2.0, d);
-    const float ours = rounded_math::power_of_two(d), want = float(p);
-    if (std::fabs(d) <= rounded_math::kPowerLimit) {
-        const double unrounded = rounded_math::power_of_two_unrounded(d);
-        figures.library += rounded_math::near_float_midpoint(unrounded);
-        figures.alone_differs += float(unrounded) != want;
-        figures.farthest = std::max(figures.farthest, ulps_apart(unrounded, p));
+    const rounded_math::Double2 d = {d0, d1};
+    const rounded_math::Float2 ours = rounded_math::powers_of_two(d);
+    const rounded_math::Double2 unrounded = rounded_math::unrounded_powers_of_two(d);
+    bool same = true;
+    for (int lane = 0; lane < 2; ++lane) {
+        const double p = library_pow(2.0, d[lane]);
+        const float want = float(p);
+        same = same && std::memcmp(&ours[lane], &want, sizeof want) == 0;
+        if (std::fabs(d[lane]) <= rounded_math::kPowerLimit) {
+            figures.library += rounded_math::near_float_midpoint(unrounded[lane]);
+            figures.alone_differs += float(unrounded[lane]) != want;
+            figures.farthest = std::max(figures.farthest, ulps_apart(unrounded[lane], p));
+        }
+        ++figures.inputs;
     }
-    ++figures.inputs;
-    return std::memcmp(&ours, &want, sizeof ours) == 0;
+    return same;
 }
 
 static std::uint64_t sum_powers(std::atomic<std::uint64_t> (&sums)[4], const PowerFigures& mine)
@@ -234,7 +279,8 @@ static std::uint64_t sum_powers(std::atomic<std::uint64_t> (&sums)[4], const Pow
 
 // Every stride-th float from 2^-8 up to 2^8 (the scenes' depths lie within
 // -2 and 2, random points' within -8 and 8), and at the midpoint above it
-// the 7 depths nearest log2 of that midpoint: where a power rounds either way.
+// the 7 depths nearest log2 of that midpoint, in both lanes: where a power
+// rounds either way.
 static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures)
 {
     std::atomic<std::uint64_t> sums[4] = {};
@@ -247,10 +293,16 @@ static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures
             float low;
             std::memcpy(&low, &low_bits, sizeof low);
             const double midpoint = (double(low) + double(std::nextafter(low, INFINITY))) / 2;
-            double d = std::log2(midpoint);
-            for (int step = 0; step < 3; ++step) d = std::nextafter(d, -INFINITY);
-            for (int step = 0; step < 7; ++step, d = std::nextafter(d, INFINITY)) {
-                if (!same_power(d, mine) && bad++ < 2) printf("  power of two differs at %a\n", d);
+            // The 7 depths in lane 0 upwards and in lane 1 downwards.
+            double d[7];
+            d[3] = std::log2(midpoint);
+            for (int step = 1; step <= 3; ++step) {
+                d[3 - step] = std::nextafter(d[4 - step], -INFINITY);
+                d[3 + step] = std::nextafter(d[2 + step], INFINITY);
+            }
+            for (int step = 0; step < 7; ++step) {
+                if (!same_powers(d[step], d[6 - step], mine) && bad++ < 2)
+                    printf("  power of two differs at %a or %a\n", d[step], d[6 - step]);
             }
         }
         sum_powers(sums, mine);
@@ -260,7 +312,7 @@ static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures
     return bad;
 }
 
-// n random depths in [-8, 8].
+// n random depths in [-8, 8], two at a time (n rounded up to even).
 static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures)
 {
     std::atomic<std::uint64_t> sums[4] = {};
@@ -269,9 +321,9 @@ static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures)
         std::uniform_real_distribution<double> depth(-8, 8);
         PowerFigures mine;
         std::uint64_t bad = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
-            const double d = depth(random);
-            if (!same_power(d, mine) && bad++ < 2) printf("  power of two differs at %a\n", d);
+        for (std::uint64_t i = 2 * t; i < n; i += 2 * threads) {
+            const double d0 = depth(random), d1 = depth(random);
+            if (!same_powers(d0, d1, mine) && bad++ < 2) printf("  power of two differs at %a or %a\n", d0, d1);
         }
         sum_powers(sums, mine);
         return bad;
@@ -304,24 +356,30 @@ int main(int argc, char** argv)
     AngleFigures angles;
     const std::uint64_t bad_angles = check_angles(angle_stride, angles);
     printf(
-        "sine and cosine against float(sin(a)) and float(cos(a)): %llu float angles, %llu mismatches;"
+        "sine and cosine against float(sin(a)) and float(cos(a)): %llu float angles in each of two lanes, %llu"
+        " mismatches;"
         " library asked for %llu values near a float midpoint; ours at most %llu ulps from the library's double;"
         " smallest reduced angle above 2^-%llu\n",
         u(angles.inputs), u(bad_angles), u(angles.library), u(angles.farthest),
         u(angles.smallest_reduced_exponent));
     PowerFigures near, spread;
     const std::uint64_t bad_midpoints = check_midpoints(midpoint_stride, near);
-    printf(
-        "power of two next to float midpoints, 2^-8 to 2^8: %llu depths, %llu mismatches; library asked for %llu;"
-        " ours at most %llu ulps from pow's double; ours alone would round %llu of them to another float\n",
-        u(near.inputs), u(bad_midpoints), u(near.library), u(near.farthest), u(near.alone_differs));
+    printf("power of two next to float midpoints, 2^-8 to 2^8: %llu comparisons (7 depths per float, each in both"
+           " lanes), %llu mismatches;"
+           " library asked for %llu;"
+           " ours at most %llu ulps from pow's double; ours alone would round %llu of them to another float\n",
+           u(near.inputs), u(bad_midpoints), u(near.library), u(near.farthest), u(near.alone_differs));
     const std::uint64_t bad_depths = check_depths(depths, spread);
     printf("power of two at random depths in [-8, 8]: %llu depths, %llu mismatches; library asked for %llu;"
            " ours at most %llu ulps from pow's double\n",
            u(spread.inputs), u(bad_depths), u(spread.library), u(spread.farthest));
-    const std::uint64_t bad_random = check_random(random);
-    printf("projection of random points: %llu inputs, %llu mismatches\n", u(random), u(bad_random));
-    const std::uint64_t bad_program = check_program(program);
-    printf("projection of the scenes' points: %llu inputs, %llu mismatches\n", u(program), u(bad_program));
+    std::uint64_t random_compared = 0, program_compared = 0;
+    const std::uint64_t bad_random = check_random(random, random_compared);
+    printf("projection of random points (two side by side, every 8th pair also one alone): %llu projections,"
+           " %llu mismatches\n",
+           u(random_compared), u(bad_random));
+    const std::uint64_t bad_program = check_program(program, program_compared);
+    printf("projection of the scenes' points (likewise): %llu projections, %llu mismatches\n", u(program_compared),
+           u(bad_program));
     return bad_angles || bad_midpoints || bad_depths || bad_random || bad_program ? 1 : 0;
 }

@@ -10,20 +10,41 @@
 // angles. Sines and cosines are rounded to float, everything after that is
 // double until the three results reach glVertex3f; the depth d = u . p scales
 // the point by 2^d, so what lies ahead grows and what lies behind shrinks.
-Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
+// Two projections side by side: lane 0 under the angles a, lane 1 under b,
+// each lane the same operations as one projection alone.
+void Vec4::projected_pair(float a1, float a2, float a3, float b1, float b2, float b3, Vertex3& first,
+                          Vertex3& second) const
 {
-    // Rounded to float as the library's sin and cos would give them, then used in double.
-    rounded_math::Float2 sc1, sc2, sc3;
-    rounded_math::sines_cosines(angle1, angle2, angle3, sc1, sc2, sc3);
-    const double s1 = sc1[0], c1 = sc1[1], s2 = sc2[0], c2 = sc2[1], s3 = sc3[0], c3 = sc3[1];
+    using rounded_math::Double2;
+    const rounded_math::SinesCosines sc1 = rounded_math::sines_cosines(a1, b1);
+    const rounded_math::SinesCosines sc2 = rounded_math::sines_cosines(a2, b2);
+    const rounded_math::SinesCosines sc3 = rounded_math::sines_cosines(a3, b3);
+    const Double2 s1 = __builtin_convertvector(sc1.sine, Double2),
+                  c1 = __builtin_convertvector(sc1.cosine, Double2);
+    const Double2 s2 = __builtin_convertvector(sc2.sine, Double2),
+                  c2 = __builtin_convertvector(sc2.cosine, Double2);
+    const Double2 s3 = __builtin_convertvector(sc3.sine, Double2),
+                  c3 = __builtin_convertvector(sc3.cosine, Double2);
     const double px = x, py = y, pz = z, pw = w;
 
-    const double depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
-    const double e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
-    const double e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
-    const double e3 = c3 * pz - s3 * pw;
-    const double scale = rounded_math::power_of_two(depth);
-    return {float(scale * e1), float(scale * e2), float(scale * e3)};
+    const Double2 depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
+    const Double2 e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
+    const Double2 e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
+    const Double2 e3 = c3 * pz - s3 * pw;
+    const Double2 scale = __builtin_convertvector(rounded_math::powers_of_two(depth), Double2);
+    const rounded_math::Float2 vx = __builtin_convertvector(scale * e1, rounded_math::Float2);
+    const rounded_math::Float2 vy = __builtin_convertvector(scale * e2, rounded_math::Float2);
+    const rounded_math::Float2 vz = __builtin_convertvector(scale * e3, rounded_math::Float2);
+    first = {vx[0], vy[0], vz[0]};
+    second = {vx[1], vy[1], vz[1]};
+}
+
+// One projection costs about as much as two side by side, whose second lane is not used here.
+Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
+{
+    Vertex3 first, second;
+    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
+    return first;
 }
 
 // Flattened so that the three results go to glVertex3f straight from
@@ -32,4 +53,12 @@ Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
 {
     const Vertex3 v = projected(angle1, angle2, angle3);
     glVertex3f(v.x, v.y, v.z);
+}
+
+[[gnu::flatten]] void Vec4::project_vertex_twice(float angle1, float angle2, float angle3) const
+{
+    Vertex3 first, second;
+    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
+    glVertex3f(first.x, first.y, first.z);
+    glVertex3f(second.x, second.y, second.z);
 }

@@ -44,24 +44,6 @@ inline bool near_float_midpoint(double v)
     return (bits_of(v) & 0x1fffffff) - (0x10000000 - kMidpointWindow) < 2 * kMidpointWindow;
 }
 
-// Angles up to here are reduced exactly enough: the multiple k of pi/2 stays
-// below 2^20, so k times the first 33 bits of pi/2 is exact.
-constexpr double kReductionLimit = 0x1p20;
-
-// a - k pi/2 for the k nearest a 2/pi (|result| <= pi/4 and a little), with
-// pi/2 in three parts: k P1 and k P2 are exact, a - k P1 is exact as the two
-// lie within a factor 2 of each other. The error is under 2^-52 |result| +
-// k 2^-120. Valid for |a| <= kReductionLimit. quadrant receives k mod 4.
-inline double reduced_angle(double a, unsigned& quadrant)
-{
-    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
-    constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
-    const double shifted = a * two_over_pi + kShifter;
-    const double k = shifted - kShifter;
-    quadrant = unsigned(bits_of(shifted)) & 3;
-    return ((a - k * p1) - k * p2) - k * p3;
-}
-
 // Two doubles worked on as one, lane by lane: each lane is the same IEEE
 // operation as its scalar form (GCC's and clang's generic vectors, SSE2 on
 // x86-64 and NEON on ARM64, or pairs of scalar instructions elsewhere).
@@ -86,31 +68,10 @@ inline bool any(Bits2 hits)
     return (hits[0] | hits[1]) != 0;
 }
 
-// {sin(y), cos(y)} for |y| <= 0.786: y (1 + t S(t)) and 1 + t C(t) with
-// t = y^2, S and C evaluated side by side, in Estrin's order for a short
-// chain of dependent operations. The coefficients are Chebyshev fits of
-// relative error 2^-55.4 and 2^-59.4. The product form keeps the sign of y = -0.
-inline Double2 sine_cosine_kernel(double y)
-{
-    constexpr Double2 k0 = {-0x1.5555555555555p-3, -0.5};
-    constexpr Double2 k1 = {0x1.1111111110ba8p-7, 0x1.5555555555555p-5};
-    constexpr Double2 k2 = {-0x1.a01a019e812c9p-13, -0x1.6c16c16c16962p-10};
-    constexpr Double2 k3 = {0x1.71de37934ee9ap-19, 0x1.a01a019f4d709p-16};
-    constexpr Double2 k4 = {-0x1.ae6007a56aa8dp-26, -0x1.27e4fa163c142p-22};
-    constexpr Double2 k5 = {0x1.5e09e3f1cd7b0p-33, 0x1.1eeb673a2e0cap-29};
-    constexpr Double2 k6 = {0.0, -0x1.907c6d159beaap-37};
-    const Double2 yy = {y, y};
-    const Double2 t = yy * yy;
-    const Double2 t2 = t * t;
-    const Double2 t4 = t2 * t2;
-    const Double2 low = (k0 + t * k1) + t2 * (k2 + t * k3);
-    const Double2 high = (k4 + t * k5) + t2 * k6;
-    const Double2 q = low + t4 * high;
-    const Double2 y1 = {y, 1.0};
-    return (1.0 + t * q) * y1;
-}
+// Angles up to here are reduced exactly enough: the multiple k of pi/2 stays
+// below 2^20, so k times the first 33 bits of pi/2 is exact.
+constexpr double kReductionLimit = 0x1p20;
 
-// Both values and their float roundings: {sin, cos} of one float angle.
 // Whether the angle is reduced here: float bits from 2^-126 up to 2^20.
 // Others are beyond the reduction's reach, infinities, NaNs, zeros and
 // float subnormals, whose sines round to float subnormals where the
@@ -125,58 +86,74 @@ inline bool reducible(float angle)
     return (bits & 0x7fffffff) - smallest_normal <= limit - smallest_normal;
 }
 
-// {sin, cos} of an angle that is not reducible: the library's, but for zeros,
-// whose sin(+-0) = +-0 and cos(+-0) = 1 are exact in every IEC 60559 C library.
-Float2 irreducible_sine_cosine(float angle);
-
-// {sin(a), cos(a)} before rounding, for a reducible angle a.
-inline Double2 unrounded_sine_cosine(double a)
+// a - k pi/2 for the k nearest a 2/pi (|result| <= pi/4 and a little), with
+// pi/2 in three parts: k P1 and k P2 are exact, a - k P1 is exact as the two
+// lie within a factor 2 of each other. The error is under 2^-52 |result| +
+// k 2^-120. Valid for |a| <= kReductionLimit. quadrant receives k mod 4 in
+// its low two bits.
+inline Double2 reduced_angles(Double2 a, Bits2& quadrant)
 {
-    unsigned quadrant;
-    const double y = reduced_angle(a, quadrant);
-    const Double2 kernel = sine_cosine_kernel(y);
+    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
+    constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
+    const Double2 shifted = a * two_over_pi + kShifter;
+    const Double2 k = shifted - kShifter;
+    quadrant = (Bits2)shifted;
+    return ((a - k * p1) - k * p2) - k * p3;
+}
+
+// sin(y) and cos(y) for |y| <= 0.786: y (1 + t S(t)) and 1 + t C(t) with
+// t = y^2, in Estrin's order for a short chain of dependent operations. The
+// coefficients are Chebyshev fits of relative error 2^-55.4 and 2^-59.4.
+inline void sine_cosine_kernel(Double2 y, Double2& sine, Double2& cosine)
+{
+    const Double2 t = y * y;
+    const Double2 t2 = t * t;
+    const Double2 t4 = t2 * t2;
+    const Double2 s = ((-0x1.5555555555555p-3 + t * 0x1.1111111110ba8p-7) +
+                       t2 * (-0x1.a01a019e812c9p-13 + t * 0x1.71de37934ee9ap-19)) +
+                      t4 * (-0x1.ae6007a56aa8dp-26 + t * 0x1.5e09e3f1cd7b0p-33);
+    const Double2 c =
+        ((-0.5 + t * 0x1.5555555555555p-5) + t2 * (-0x1.6c16c16c16962p-10 + t * 0x1.a01a019f4d709p-16)) +
+        t4 * ((-0x1.27e4fa163c142p-22 + t * 0x1.1eeb673a2e0cap-29) + t2 * -0x1.907c6d159beaap-37);
+    sine = (1.0 + t * s) * y;
+    cosine = 1.0 + t * c;
+}
+
+// {sin(a), cos(a)} of each lane before rounding, for reducible angles.
+inline void unrounded_sines_cosines(Double2 a, Double2& sine, Double2& cosine)
+{
+    Bits2 quadrant;
+    const Double2 y = reduced_angles(a, quadrant);
+    Double2 s, c;
+    sine_cosine_kernel(y, s, c);
     // sin(y + k pi/2) and cos(y + k pi/2) by the quadrant k mod 4: swapped
     // when k is odd, the sine negated for k = 2, 3, the cosine for k = 1, 2.
-    // Each product is exact and each sum adds a zero to a value that is never
-    // zero (y is not, as a is no multiple of pi/2), so nothing is rounded.
-    static constexpr Double2 keep[4] = {{1, 1}, {0, 0}, {-1, -1}, {0, 0}};
-    static constexpr Double2 swap[4] = {{0, 0}, {1, -1}, {0, 0}, {-1, 1}};
-    const Double2 swapped = {kernel[1], kernel[0]};
-    return kernel * keep[quadrant] + swapped * swap[quadrant];
+    const Bits2 odd = -(quadrant & 1);
+    const Bits2 sine_sign = (quadrant & 2) << 62, cosine_sign = ((quadrant + 1) & 2) << 62;
+    sine = (Double2)((((Bits2)s & ~odd) | ((Bits2)c & odd)) ^ sine_sign);
+    cosine = (Double2)((((Bits2)c & ~odd) | ((Bits2)s & odd)) ^ cosine_sign);
 }
 
-// The rounded values with the library's in the lanes that lie near a float midpoint.
-Float2 library_near_midpoints(float angle, Double2 unrounded, Float2 rounded);
+// The sines and cosines of two angles, lane by lane.
+struct SinesCosines {
+    Float2 sine, cosine;
+};
 
-// {float(sin(double(angle))), float(cos(double(angle)))}, each the same bits as the library's.
-inline Float2 sine_cosine(float angle)
-{
-    if (__builtin_expect(!reducible(angle), 0)) return irreducible_sine_cosine(angle);
-    const Double2 value = unrounded_sine_cosine(angle);
-    const Float2 rounded = __builtin_convertvector(value, Float2);
-    if (__builtin_expect(any(near_float_midpoints(value)), 0))
-        return library_near_midpoints(angle, value, rounded);
-    return rounded;
-}
+// Lanes that are not reducible, or lie next to a float midpoint: the library's
+// values there (or, for zeros, sin(+-0) = +-0 and cos(+-0) = 1, exact in every
+// IEC 60559 C library).
+SinesCosines sines_cosines_slowly(float a, float b);
 
-// sine_cosine of three angles at once, with one test for all six values.
-inline void sines_cosines(float a1, float a2, float a3, Float2& sc1, Float2& sc2, Float2& sc3)
+// float(sin(double(a))) and float(cos(double(a))) for the angles a of both
+// lanes, each the same bits as the library's.
+inline SinesCosines sines_cosines(float a, float b)
 {
-    if (__builtin_expect(!(reducible(a1) & reducible(a2) & reducible(a3)), 0)) {
-        sc1 = sine_cosine(a1);
-        sc2 = sine_cosine(a2);
-        sc3 = sine_cosine(a3);
-        return;
-    }
-    const Double2 v1 = unrounded_sine_cosine(a1), v2 = unrounded_sine_cosine(a2), v3 = unrounded_sine_cosine(a3);
-    sc1 = __builtin_convertvector(v1, Float2);
-    sc2 = __builtin_convertvector(v2, Float2);
-    sc3 = __builtin_convertvector(v3, Float2);
-    if (__builtin_expect(any(near_float_midpoints(v1) | near_float_midpoints(v2) | near_float_midpoints(v3)), 0)) {
-        sc1 = library_near_midpoints(a1, v1, sc1);
-        sc2 = library_near_midpoints(a2, v2, sc2);
-        sc3 = library_near_midpoints(a3, v3, sc3);
-    }
+    if (__builtin_expect(!(reducible(a) & reducible(b)), 0)) return sines_cosines_slowly(a, b);
+    Double2 sine, cosine;
+    unrounded_sines_cosines(Double2{a, b}, sine, cosine);
+    if (__builtin_expect(any(near_float_midpoints(sine) | near_float_midpoints(cosine)), 0))
+        return sines_cosines_slowly(a, b);
+    return {__builtin_convertvector(sine, Float2), __builtin_convertvector(cosine, Float2)};
 }
 
 // 2^d for |d| <= kPowerLimit: 2^n (exact) times 2^f, f = d - n in [-1/2, 1/2]
@@ -184,31 +161,33 @@ inline void sines_cosines(float a1, float a2, float a3, Float2& sc1, Float2& sc2
 // Estrin's order.
 constexpr double kPowerLimit = 120;
 
-inline double power_of_two_unrounded(double d)
+inline Double2 unrounded_powers_of_two(Double2 d)
 {
-    const double shifted = d + kShifter;
-    const double n = shifted - kShifter;
-    const double f = d - n;
-    const double f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
-    const double p01 = 1.0 + f * 0x1.62e42fefa39efp-1, p23 = 0x1.ebfbdff82c5aep-3 + f * 0x1.c6b08d704a0c6p-5;
-    const double p45 = 0x1.3b2ab6fb9f1a5p-7 + f * 0x1.5d87fe78a3f9cp-10;
-    const double p67 = 0x1.430913112c61bp-13 + f * 0x1.ffcbfc6da6ed1p-17;
-    const double p89 = 0x1.62bfc2c86d700p-20 + f * 0x1.b524ebd13a55fp-24;
-    const double p1011 = 0x1.e6228acd1c6e5p-28 + f * 0x1.e9ec1fcb69a7fp-32;
-    const double p = ((p01 + f2 * p23) + f4 * (p45 + f2 * p67)) + f8 * (p89 + f2 * p1011);
-    const std::uint64_t exponent = (bits_of(shifted) - bits_of(kShifter) + 1023) << 52;
-    double scale;
-    std::memcpy(&scale, &exponent, sizeof scale);
-    return p * scale;
+    const Double2 shifted = d + kShifter;
+    const Double2 n = shifted - kShifter;
+    const Double2 f = d - n;
+    const Double2 f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
+    const Double2 p01 = 1.0 + f * 0x1.62e42fefa39efp-1, p23 = 0x1.ebfbdff82c5aep-3 + f * 0x1.c6b08d704a0c6p-5;
+    const Double2 p45 = 0x1.3b2ab6fb9f1a5p-7 + f * 0x1.5d87fe78a3f9cp-10;
+    const Double2 p67 = 0x1.430913112c61bp-13 + f * 0x1.ffcbfc6da6ed1p-17;
+    const Double2 p89 = 0x1.62bfc2c86d700p-20 + f * 0x1.b524ebd13a55fp-24;
+    const Double2 p1011 = 0x1.e6228acd1c6e5p-28 + f * 0x1.e9ec1fcb69a7fp-32;
+    const Double2 p = ((p01 + f2 * p23) + f4 * (p45 + f2 * p67)) + f8 * (p89 + f2 * p1011);
+    const Bits2 exponent = ((Bits2)shifted - bits_of(kShifter) + 1023) << 52;
+    return p * (Double2)exponent;
 }
 
-// float(pow(2.0, d)), the same bits as the library's.
-inline float power_of_two(double d)
+// Lanes outside the evaluated range or next to a float midpoint: pow's values there.
+Float2 powers_of_two_slowly(Double2 d);
+
+// float(pow(2.0, d)) for the depths d of both lanes, each the same bits as the library's.
+inline Float2 powers_of_two(Double2 d)
 {
-    if (__builtin_expect(!(std::fabs(d) <= kPowerLimit), 0)) return library_power_of_two(d);
-    const double power = power_of_two_unrounded(d);
-    if (__builtin_expect(near_float_midpoint(power), 0)) return library_power_of_two(d);
-    return float(power);
+    if (__builtin_expect(!(std::fabs(d[0]) <= kPowerLimit && std::fabs(d[1]) <= kPowerLimit), 0))
+        return powers_of_two_slowly(d);
+    const Double2 power = unrounded_powers_of_two(d);
+    if (__builtin_expect(any(near_float_midpoints(power)), 0)) return powers_of_two_slowly(d);
+    return __builtin_convertvector(power, Float2);
 }
 
 } // namespace rounded_math

@@ -27,8 +27,9 @@ static float from_bits(std::uint32_t bits)
 // The angles where a slip would show: zeros and the smallest reduced floats,
 // float subnormals, every quadrant either side of zero, the end of the
 // reduction's reach and past it, infinities and NaNs, and angles whose sine or
-// cosine lies next to a float midpoint, where the library is asked.
-TEST(RoundedMath, SineAndCosineAreTheLibrarysRoundedToFloat)
+// cosine lies next to a float midpoint, where the library is asked. Each is
+// paired with every other, so that each lane meets every kind of partner.
+TEST(RoundedMath, SinesAndCosinesAreTheLibrarysRoundedToFloat)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float angles[] = {0.0f,
@@ -68,54 +69,55 @@ TEST(RoundedMath, SineAndCosineAreTheLibrarysRoundedToFloat)
                             0x1.b6781cp+0f,
                             0x1.3e42p+1f};
     for (const float a : angles) {
-        SCOPED_TRACE(testing::Message() << std::hexfloat << a);
-        const rounded_math::Float2 got = rounded_math::sine_cosine(a);
-        expect_same_bits(got[0], float(library_sin(double(a))));
-        expect_same_bits(got[1], float(library_cos(double(a))));
+        for (const float b : angles) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << a << " and " << b);
+            const rounded_math::SinesCosines got = rounded_math::sines_cosines(a, b);
+            expect_same_bits(got.sine[0], float(library_sin(double(a))));
+            expect_same_bits(got.cosine[0], float(library_cos(double(a))));
+            expect_same_bits(got.sine[1], float(library_sin(double(b))));
+            expect_same_bits(got.cosine[1], float(library_cos(double(b))));
+        }
     }
 }
 
 // The last six angles above do lie next to a midpoint, so the library decides them.
 TEST(RoundedMath, ValuesNextToFloatMidpointsAreSeen)
 {
+    const auto unrounded = [](float a, int which) {
+        rounded_math::Double2 sine, cosine;
+        rounded_math::unrounded_sines_cosines(rounded_math::Double2{0.5, a}, sine, cosine);
+        return which == 0 ? sine[1] : cosine[1];
+    };
     for (const float a : {0x1.0d67a4p+0f, 0x1.41f49cp+0f, 0x1.3e42p+1f})
-        EXPECT_TRUE(rounded_math::near_float_midpoint(rounded_math::unrounded_sine_cosine(a)[0])) << a;
+        EXPECT_TRUE(rounded_math::near_float_midpoint(unrounded(a, 0))) << a;
     for (const float a : {0x1.0c4d4ap+0f, 0x1.544ce4p+0f, 0x1.b6781cp+0f})
-        EXPECT_TRUE(rounded_math::near_float_midpoint(rounded_math::unrounded_sine_cosine(a)[1])) << a;
-    EXPECT_FALSE(rounded_math::near_float_midpoint(1.0));
-    EXPECT_FALSE(rounded_math::near_float_midpoint(0x1.8p0));
-    EXPECT_TRUE(rounded_math::near_float_midpoint(1.0 + 0x1p-24));
-    EXPECT_TRUE(rounded_math::near_float_midpoint(1.0 + 0x1p-24 - 64 * 0x1p-52));
-    EXPECT_FALSE(rounded_math::near_float_midpoint(1.0 + 0x1p-24 - 65 * 0x1p-52));
-    EXPECT_TRUE(rounded_math::near_float_midpoint(-(1.0 + 0x1p-24 + 63 * 0x1p-52)));
-    EXPECT_FALSE(rounded_math::near_float_midpoint(1.0 + 0x1p-24 + 64 * 0x1p-52));
-}
-
-// All three angles at once give what each gives alone, also when one of them
-// takes the library's way.
-TEST(RoundedMath, ThreeAnglesAtOnceAreEachAngleAlone)
-{
-    const float triples[][3] = {{0.3f, -1.7f, 2.9f},
-                                {0.0f, 0.0f, 0.0f},
-                                {0x1.0d67a4p+0f, 0.5f, 0x1.544ce4p+0f},
-                                {1e30f, 0.25f, -0.0f},
-                                {std::numeric_limits<float>::quiet_NaN(), 3.0f, -3.0f}};
-    for (const auto& t : triples) {
-        rounded_math::Float2 sc[3];
-        rounded_math::sines_cosines(t[0], t[1], t[2], sc[0], sc[1], sc[2]);
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(testing::Message() << std::hexfloat << t[i]);
-            const rounded_math::Float2 alone = rounded_math::sine_cosine(t[i]);
-            expect_same_bits(sc[i][0], alone[0]);
-            expect_same_bits(sc[i][1], alone[1]);
-        }
+        EXPECT_TRUE(rounded_math::near_float_midpoint(unrounded(a, 1))) << a;
+    struct Case {
+        double value;
+        bool near;
+    };
+    const Case cases[] = {{1.0, false},
+                          {0x1.8p0, false},
+                          {1.0 + 0x1p-24, true},
+                          {1.0 + 0x1p-24 - 64 * 0x1p-52, true},
+                          {1.0 + 0x1p-24 - 65 * 0x1p-52, false},
+                          {-(1.0 + 0x1p-24 + 63 * 0x1p-52), true},
+                          {1.0 + 0x1p-24 + 64 * 0x1p-52, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.value);
+        EXPECT_EQ(rounded_math::near_float_midpoint(c.value), c.near);
+        // Either lane of the two-lane test sees it as well.
+        EXPECT_EQ(rounded_math::any(rounded_math::near_float_midpoints(rounded_math::Double2{c.value, 1.0})),
+                  c.near);
+        EXPECT_EQ(rounded_math::any(rounded_math::near_float_midpoints(rounded_math::Double2{0.75, c.value})),
+                  c.near);
     }
 }
 
 // Depths where our value alone rounds to the wrong float (pow decides them),
 // the ends of the evaluated range and past them, float subnormal and
-// overflowing powers, infinities and NaN.
-TEST(RoundedMath, PowerOfTwoIsPowsRoundedToFloat)
+// overflowing powers, infinities and NaN; each paired with every other.
+TEST(RoundedMath, PowersOfTwoArePowsRoundedToFloat)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double depths[] = {0.0,
@@ -144,9 +146,14 @@ TEST(RoundedMath, PowerOfTwoIsPowsRoundedToFloat)
                              -inf,
                              std::numeric_limits<double>::quiet_NaN()};
     for (const double d : depths) {
-        SCOPED_TRACE(testing::Message() << std::hexfloat << d);
-        expect_same_bits(rounded_math::power_of_two(d), float(library_pow(2.0, d)));
+        for (const double e : depths) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << d << " and " << e);
+            const rounded_math::Float2 got = rounded_math::powers_of_two(rounded_math::Double2{d, e});
+            expect_same_bits(got[0], float(library_pow(2.0, d)));
+            expect_same_bits(got[1], float(library_pow(2.0, e)));
+        }
     }
     const double d = 0x1.2c9b4d181751p-13;
-    EXPECT_NE(float(rounded_math::power_of_two_unrounded(d)), float(library_pow(2.0, d)));
+    EXPECT_NE(float(rounded_math::unrounded_powers_of_two(rounded_math::Double2{d, d})[0]),
+              float(library_pow(2.0, d)));
 }
