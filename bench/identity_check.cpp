@@ -147,13 +147,16 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
                 if (std::memcmp(&ours.cosine[lane], &c, sizeof c) && bad++ < 2)
                     printf("  cosine differs at angle %a\n", double(angle[lane]));
             }
-            if (!rounded_math::reducible(angle[0]) || !rounded_math::reducible(angle[1])) continue;
-            const rounded_math::Double2 a = {angle[0], angle[1]};
+            // The figures of the reducible lanes; a lane that is not reducible
+            // takes 1 for its partner's sake and is not counted.
+            const bool counted[2] = {rounded_math::reducible(angle[0]), rounded_math::reducible(angle[1])};
+            const rounded_math::Double2 a = {counted[0] ? angle[0] : 1.0, counted[1] ? angle[1] : 1.0};
             rounded_math::Double2 sine, cosine;
             rounded_math::unrounded_sines_cosines(a, sine, cosine);
             rounded_math::Bits2 quadrant;
             const rounded_math::Double2 reduced = rounded_math::reduced_angles(a, quadrant);
             for (int lane = 0; lane < 2; ++lane) {
+                if (!counted[lane]) continue;
                 asked += rounded_math::near_float_midpoint(sine[lane]) +
                          rounded_math::near_float_midpoint(cosine[lane]);
                 far = std::max(far, std::max(ulps_apart(sine[lane], library[lane][0]),

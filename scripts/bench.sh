@@ -121,17 +121,20 @@ for scene in 1 2 3; do
     fi
 done
 
-# The projection's micro-benchmark, old and new alternating.
+# The projection's micro-benchmarks, old and new alternating: ns per vertex,
+# one alone and (new only) two side by side.
 projection_ns() {
-    "$1/micro_bench" --benchmark_filter=projection_per_vertex --benchmark_format=csv \
-        --benchmark_min_time="$micro_time" 2>/dev/null | awk -F, '$1 ~ /projection/ { print $3 }'
+    "$1/micro_bench" --benchmark_filter="^$2\$" --benchmark_format=csv --benchmark_min_time="$micro_time" \
+        2>/dev/null | awk -F, -v per="$3" '$1 ~ /projection/ { printf "%.1f\n", $3 / per }'
 }
 if [ -n "$against" ]; then
-    om=() nm=()
+    om=() nm=() pm=()
     for _ in $(seq $((rounds * 3))); do
-        om+=("$(projection_ns "$old")") nm+=("$(projection_ns "$bin")")
+        om+=("$(projection_ns "$old" projection_per_vertex 1)")
+        nm+=("$(projection_ns "$bin" projection_per_vertex 1)")
+        pm+=("$(projection_ns "$bin" projection_pair_per_vertex 2)")
     done
-    old_projection=$(median "${om[@]}") new_projection=$(median "${nm[@]}")
+    old_projection=$(median "${om[@]}") new_projection=$(median "${nm[@]}") pair_projection=$(median "${pm[@]}")
 fi
 
 "$bin/micro_bench" --benchmark_format=csv --benchmark_min_time="$micro_time" 2>/dev/null >"$tmp/micro.csv"
@@ -238,6 +241,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
         echo "|---|---|---|---|---|---|"
         echo "| projection_per_vertex ns (median of $((rounds * 3)) runs) | $old_projection | $new_projection |" \
             "$(ratio "$new_projection" "$old_projection") | at most 20 | $(verdict "$new_projection <= 20") |"
+        echo "| projection_pair_per_vertex ns, two side by side (new only) | - | $pair_projection |" \
+            "$(ratio "$pair_projection" "$old_projection") | at most 20 | $(verdict "$pair_projection <= 20") |"
         for scene in 2 3; do
             echo "| scene $scene own code median ms | ${old_core_median[$scene]} | ${core_median[$scene]} |" \
                 "$(ratio "${core_median[$scene]}" "${old_core_median[$scene]}") |" \

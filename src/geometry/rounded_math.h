@@ -148,7 +148,7 @@ SinesCosines sines_cosines_slowly(float a, float b);
 // lanes, each the same bits as the library's.
 inline SinesCosines sines_cosines(float a, float b)
 {
-    if (__builtin_expect(!(reducible(a) & reducible(b)), 0)) return sines_cosines_slowly(a, b);
+    if (__builtin_expect(!(reducible(a) && reducible(b)), 0)) return sines_cosines_slowly(a, b);
     Double2 sine, cosine;
     unrounded_sines_cosines(Double2{a, b}, sine, cosine);
     if (__builtin_expect(any(near_float_midpoints(sine) | near_float_midpoints(cosine)), 0))
