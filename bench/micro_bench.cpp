@@ -23,7 +23,7 @@ BENCHMARK(projection_per_vertex);
 
 // The same vertices two at a time, as a trail sample's pair is drawn: the
 // time per vertex is the time per iteration over 2.
-static void projection_pair_per_vertex(benchmark::State& state)
+static void projection_pair(benchmark::State& state)
 {
     const Hypersphere cloud(12, 5, 21);
     float angles[64];
@@ -40,7 +40,7 @@ static void projection_pair_per_vertex(benchmark::State& state)
     }
     state.SetItemsProcessed(2 * int64_t(state.iterations()));
 }
-BENCHMARK(projection_pair_per_vertex);
+BENCHMARK(projection_pair);
 
 // One frame's update of scene 3: three histories of 1001 angles shifted, keys applied.
 static void hypersphere_update_1001(benchmark::State& state)

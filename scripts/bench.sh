@@ -132,7 +132,7 @@ if [ -n "$against" ]; then
     for _ in $(seq $((rounds * 3))); do
         om+=("$(projection_ns "$old" projection_per_vertex 1)")
         nm+=("$(projection_ns "$bin" projection_per_vertex 1)")
-        pm+=("$(projection_ns "$bin" projection_pair_per_vertex 2)")
+        pm+=("$(projection_ns "$bin" projection_pair 2)")
     done
     old_projection=$(median "${om[@]}") new_projection=$(median "${nm[@]}") pair_projection=$(median "${pm[@]}")
 fi
@@ -241,7 +241,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
         echo "|---|---|---|---|---|---|"
         echo "| projection_per_vertex ns (median of $((rounds * 3)) runs) | $old_projection | $new_projection |" \
             "$(ratio "$new_projection" "$old_projection") | at most 20 | $(verdict "$new_projection <= 20") |"
-        echo "| projection_pair_per_vertex ns, two side by side (new only) | - | $pair_projection |" \
+        echo "| projection_pair ns per vertex, two side by side (new only) | - | $pair_projection |" \
             "$(ratio "$pair_projection" "$old_projection") | at most 20 | $(verdict "$pair_projection <= 20") |"
         for scene in 2 3; do
             echo "| scene $scene own code median ms | ${old_core_median[$scene]} | ${core_median[$scene]} |" \

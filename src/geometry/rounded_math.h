@@ -8,10 +8,14 @@
 // floats, and there the library itself is called. Nothing is kept between calls.
 //
 // The rounding test works for any C library whose sin, cos and pow are
-// faithful (less than one double ulp off). Our error is below 5 ulps, so the
-// two lie within 7 ulps of each other; we call the library whenever our
-// value lies within kMidpointWindow = 64 ulps of a float midpoint, so the
-// two then round to the same float.
+// faithful (less than one double ulp from the true value). Ours are within 5
+// ulps of it: the reduction within 2, the fits' error a fifth of one, their
+// evaluation within 2.5 (bench/identity_check finds at most 3 ulps between
+// ours and this machine's library over every float angle). So the two lie
+// within 6 ulps of each other; we call the library whenever our value lies
+// within kMidpointWindow = 64 ulps of a float midpoint, and elsewhere no
+// midpoint lies between the two, so they round to the same float. (Where
+// the ulp changes, at a power of two, that power is itself a float.)
 
 #include <cmath>
 #include <cstdint>
