@@ -39,12 +39,23 @@ void Vec4::projected_pair(float a1, float a2, float a3, float b1, float b2, floa
     second = {vx[1], vy[1], vz[1]};
 }
 
-// One projection costs about as much as two side by side, whose second lane is not used here.
+// One projection alone: the first two angles share one call of the two-lane
+// sine and cosine, the third takes both lanes of another; the rest in scalar,
+// the same operations as a lane of projected_pair.
 Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
 {
-    Vertex3 first, second;
-    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
-    return first;
+    const rounded_math::SinesCosines sc12 = rounded_math::sines_cosines(angle1, angle2);
+    const rounded_math::SinesCosines sc3 = rounded_math::sines_cosines(angle3, angle3);
+    const double s1 = sc12.sine[0], c1 = sc12.cosine[0], s2 = sc12.sine[1], c2 = sc12.cosine[1];
+    const double s3 = sc3.sine[0], c3 = sc3.cosine[0];
+    const double px = x, py = y, pz = z, pw = w;
+
+    const double depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
+    const double e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
+    const double e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
+    const double e3 = c3 * pz - s3 * pw;
+    const double scale = rounded_math::powers_of_two(rounded_math::Double2{depth, depth})[0];
+    return {float(scale * e1), float(scale * e2), float(scale * e3)};
 }
 
 // Flattened so that the three results go to glVertex3f straight from
