@@ -5,6 +5,21 @@
 
 #include <GL/gl.h>
 
+// The depth d = u . p and the screen coordinates e . p before scaling: the
+// same operations in double or in each lane of two.
+template <class T>
+struct Unscaled {
+    T depth, e1, e2, e3;
+};
+
+template <class T>
+static Unscaled<T> unscaled(T s1, T c1, T s2, T c2, T s3, T c3, double px, double py, double pz, double pw)
+{
+    return {s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw,
+            c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw, c2 * py - s2 * s3 * pz - s2 * c3 * pw,
+            c3 * pz - s3 * pw};
+}
+
 // The view direction u and the screen axes e1, e2, e3 are a positively
 // oriented orthonormal frame in hyperspherical coordinates of the three
 // angles. Sines and cosines are rounded to float, everything after that is
@@ -25,16 +40,11 @@ void Vec4::projected_pair(float a1, float a2, float a3, float b1, float b2, floa
                   c2 = __builtin_convertvector(sc2.cosine, Double2);
     const Double2 s3 = __builtin_convertvector(sc3.sine, Double2),
                   c3 = __builtin_convertvector(sc3.cosine, Double2);
-    const double px = x, py = y, pz = z, pw = w;
-
-    const Double2 depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
-    const Double2 e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
-    const Double2 e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
-    const Double2 e3 = c3 * pz - s3 * pw;
-    const Double2 scale = __builtin_convertvector(rounded_math::powers_of_two(depth), Double2);
-    const rounded_math::Float2 vx = __builtin_convertvector(scale * e1, rounded_math::Float2);
-    const rounded_math::Float2 vy = __builtin_convertvector(scale * e2, rounded_math::Float2);
-    const rounded_math::Float2 vz = __builtin_convertvector(scale * e3, rounded_math::Float2);
+    const Unscaled<Double2> u = unscaled(s1, c1, s2, c2, s3, c3, x, y, z, w);
+    const Double2 scale = __builtin_convertvector(rounded_math::powers_of_two(u.depth), Double2);
+    const rounded_math::Float2 vx = __builtin_convertvector(scale * u.e1, rounded_math::Float2);
+    const rounded_math::Float2 vy = __builtin_convertvector(scale * u.e2, rounded_math::Float2);
+    const rounded_math::Float2 vz = __builtin_convertvector(scale * u.e3, rounded_math::Float2);
     first = {vx[0], vy[0], vz[0]};
     second = {vx[1], vy[1], vz[1]};
 }
@@ -48,14 +58,9 @@ Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
     const rounded_math::SinesCosines sc3 = rounded_math::sines_cosines(angle3, angle3);
     const double s1 = sc12.sine[0], c1 = sc12.cosine[0], s2 = sc12.sine[1], c2 = sc12.cosine[1];
     const double s3 = sc3.sine[0], c3 = sc3.cosine[0];
-    const double px = x, py = y, pz = z, pw = w;
-
-    const double depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
-    const double e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
-    const double e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
-    const double e3 = c3 * pz - s3 * pw;
-    const double scale = rounded_math::powers_of_two(rounded_math::Double2{depth, depth})[0];
-    return {float(scale * e1), float(scale * e2), float(scale * e3)};
+    const Unscaled<double> u = unscaled(s1, c1, s2, c2, s3, c3, x, y, z, w);
+    const double scale = rounded_math::powers_of_two(rounded_math::Double2{u.depth, u.depth})[0];
+    return {float(scale * u.e1), float(scale * u.e2), float(scale * u.e3)};
 }
 
 // Flattened so that the three results go to glVertex3f straight from
