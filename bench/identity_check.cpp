@@ -2,27 +2,38 @@
 // Checks that the projection as built gives bit for bit what the formula as
 // written gives: sin and cos apiece, pow(2, d), rounded where it says.
 //
-//   identity_check [--angles all|STRIDE] [--random N] [--program N] [--powers N]
+//   identity_check [--threads N] [--angles all|STRIDE] [--midpoints all|STRIDE]
+//                  [--depths N] [--random N] [--program N]
 //
-// --angles: every float angle (or every STRIDE-th bit pattern), sincos
-//   against sin and cos separately, both double results compared bitwise.
-// --random: N projections of random points and angles against the formula.
-// --program: N projections of the scenes' own points under angles that the
-//   keys reach (sums of 0.01 steps from 0, as the models store them).
-// --powers: 7 N depths around float midpoints of 2^d, pow against exp2.
-// Prints the number of inputs compared and of mismatches; exit status 1 on any.
+// --angles: every float angle (or every STRIDE-th bit pattern): our sine and
+//   cosine each against float(sin(double(a))) and float(cos(double(a))).
+// --midpoints: every midpoint between two floats from 2^-8 to 2^8 (or every
+//   STRIDE-th), at the 7 depths d nearest log2 of it: our power of two
+//   against float(pow(2.0, d)).
+// --depths: N random depths in [-8, 8], the same comparison.
+// --random: N projections of random points and angles against the formula,
+//   two side by side under different angles, every 8th pair also one alone.
+// --program: the same for the scenes' own points under angles that the keys
+//   reach (sums of 0.01 steps from 0, as the models store them).
+// The sine, cosine and power checks feed both lanes of the two-lane functions.
+// Prints the number of inputs compared and of mismatches, how often the
+// library was asked, and how far our unrounded values lay from the library's;
+// exit status 1 on any mismatch. At most --threads threads (default 4).
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <gnu/libc-version.h>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
+#include "geometry/rounded_math.h"
 
 // Called through pointers, so that the compiler cannot merge sin and cos of
 // one angle into sincos or replace pow here: this is the formula as written.
@@ -49,10 +60,29 @@ static bool same_bits(const Vertex3& a, const Vertex3& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Two projections side by side and, every 8th time, one alone, against the
+// formula; counts the mismatches and the projections compared.
+static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
+                              std::uint64_t& bad, std::uint64_t& compared)
+{
+    Vertex3 first, second;
+    p.projected_pair(a[0], a[1], a[2], b[0], b[1], b[2], first, second);
+    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
+    const bool alone = i % 8 == 0;
+    const bool same = same_bits(first, want_first) && same_bits(second, want_second) &&
+                      (!alone || same_bits(p.projected(a[0], a[1], a[2]), want_first));
+    compared += alone ? 3 : 2;
+    if (!same && bad++ < 2)
+        printf("  differs at (%a %a %a %a) %a %a %a / %a %a %a\n", p.x, p.y, p.z, p.w, a[0], a[1], a[2], b[0],
+               b[1], b[2]);
+}
+
+static unsigned max_threads = 4;
+
 static unsigned thread_count()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n < 1 ? 1 : n > 4 ? 4 : n;
+    return n < 1 ? 1 : n > max_threads ? max_threads : n;
 }
 
 // Runs work(thread, threads) on every thread and sums what they return.
@@ -67,41 +97,104 @@ static std::uint64_t on_threads(Work work)
     return total;
 }
 
-static std::uint64_t check_angles(std::uint64_t stride, std::uint64_t& inputs)
+// Distance in double ulps between two doubles of one sign.
+static std::uint64_t ulps_apart(double a, double b)
 {
-    inputs = ((std::uint64_t(1) << 32) + stride - 1) / stride;
-    return on_threads([stride](unsigned t, unsigned threads) {
-        std::uint64_t bad = 0;
-        for (std::uint64_t i = t * stride; i < (std::uint64_t(1) << 32); i += threads * stride) {
-            const std::uint32_t bits = std::uint32_t(i);
-            float angle;
-            std::memcpy(&angle, &bits, sizeof angle);
-            double s, c;
-            sincos(double(angle), &s, &c);
-            const double s0 = library_sin(double(angle)), c0 = library_cos(double(angle));
-            if (std::memcmp(&s, &s0, sizeof s) || std::memcmp(&c, &c0, sizeof c)) {
-                if (bad++ < 2) printf("  sincos differs at angle %a\n", double(angle));
-            }
-        }
-        return bad;
-    });
+    std::int64_t ab, bb;
+    std::memcpy(&ab, &a, sizeof ab);
+    std::memcpy(&bb, &b, sizeof bb);
+    return std::uint64_t(ab > bb ? ab - bb : bb - ab);
 }
 
-static std::uint64_t check_random(std::uint64_t n)
+// Keeps the largest value that any thread reports.
+static void raise_to(std::atomic<std::uint64_t>& high, std::uint64_t v)
 {
-    return on_threads([n](unsigned t, unsigned threads) {
-        std::mt19937_64 random(1000 + t);
-        std::uniform_real_distribution<float> coordinate(-4, 4), angle(-20, 20);
-        std::uint64_t bad = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
-            const Vec4 p(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
-            const float a1 = angle(random), a2 = angle(random), a3 = angle(random);
-            if (!same_bits(p.projected(a1, a2, a3), formula(p, a1, a2, a3))) {
-                if (bad++ < 2) printf("  differs at (%a %a %a %a) %a %a %a\n", p.x, p.y, p.z, p.w, a1, a2, a3);
+    std::uint64_t seen = high;
+    while (v > seen && !high.compare_exchange_weak(seen, v)) {
+    }
+}
+
+struct AngleFigures {
+    std::uint64_t inputs = 0, library = 0, farthest = 0, smallest_reduced_exponent = 0;
+};
+
+// Every float angle (every stride-th bit pattern), in both lanes: lane 0
+// takes the pattern i, lane 1 the pattern i * 0x9e3779b1, which runs through
+// every pattern too, with an unrelated partner. Both values against the
+// library's, separately. Also counts the values for which the library was
+// asked, the largest distance between our unrounded value and the library's
+// double, and the smallest reduced angle (as -log2), which bounds the
+// reduction's absolute error in relative terms.
+static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
+{
+    figures.inputs = ((std::uint64_t(1) << 32) + stride - 1) / stride;
+    std::atomic<std::uint64_t> library{0}, farthest{0}, smallest{0};
+    const std::uint64_t bad = on_threads([&, stride](unsigned t, unsigned threads) {
+        std::uint64_t bad = 0, asked = 0, far = 0;
+        double least = 1;
+        for (std::uint64_t i = t * stride; i < (std::uint64_t(1) << 32); i += threads * stride) {
+            const std::uint32_t bits[2] = {std::uint32_t(i), std::uint32_t(i) * 0x9e3779b1u};
+            float angle[2];
+            std::memcpy(angle, bits, sizeof angle);
+            const rounded_math::SinesCosines ours = rounded_math::sines_cosines(angle[0], angle[1]);
+            double library[2][2];
+            for (int lane = 0; lane < 2; ++lane) {
+                library[lane][0] = library_sin(double(angle[lane]));
+                library[lane][1] = library_cos(double(angle[lane]));
+                const float s = float(library[lane][0]), c = float(library[lane][1]);
+                if (std::memcmp(&ours.sine[lane], &s, sizeof s) && bad++ < 2)
+                    printf("  sine differs at angle %a\n", double(angle[lane]));
+                if (std::memcmp(&ours.cosine[lane], &c, sizeof c) && bad++ < 2)
+                    printf("  cosine differs at angle %a\n", double(angle[lane]));
+            }
+            // The figures of the reducible lanes; a lane that is not reducible
+            // takes 1 for its partner's sake and is not counted.
+            const bool counted[2] = {rounded_math::reducible(angle[0]), rounded_math::reducible(angle[1])};
+            const rounded_math::Double2 a = {counted[0] ? angle[0] : 1.0, counted[1] ? angle[1] : 1.0};
+            rounded_math::Double2 sine, cosine;
+            rounded_math::unrounded_sines_cosines(a, sine, cosine);
+            rounded_math::Bits2 quadrant;
+            const rounded_math::Double2 reduced = rounded_math::reduced_angles(a, quadrant);
+            for (int lane = 0; lane < 2; ++lane) {
+                if (!counted[lane]) continue;
+                asked += rounded_math::near_float_midpoint(sine[lane]) +
+                         rounded_math::near_float_midpoint(cosine[lane]);
+                far = std::max(far, std::max(ulps_apart(sine[lane], library[lane][0]),
+                                             ulps_apart(cosine[lane], library[lane][1])));
+                if (std::fabs(a[lane]) > 0.785 && std::fabs(reduced[lane]) < least)
+                    least = std::fabs(reduced[lane]);
             }
         }
+        library += asked;
+        raise_to(farthest, far);
+        raise_to(smallest, std::uint64_t(-std::ilogb(least)));
         return bad;
     });
+    figures.library = library;
+    figures.farthest = farthest;
+    figures.smallest_reduced_exponent = smallest;
+    return bad;
+}
+
+// Random points and angles until n projections are compared.
+static std::uint64_t check_random(std::uint64_t n, std::uint64_t& compared)
+{
+    std::atomic<std::uint64_t> count{0};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
+        std::mt19937_64 random(1000 + t);
+        std::uniform_real_distribution<float> coordinate(-4, 4), angle(-20, 20);
+        std::uint64_t bad = 0, mine = 0;
+        for (std::uint64_t i = 0; mine < n / threads; ++i) {
+            const Vec4 p(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
+            const float a[3] = {angle(random), angle(random), angle(random)};
+            const float b[3] = {angle(random), angle(random), angle(random)};
+            check_projections(p, a, b, i, bad, mine);
+        }
+        count += mine;
+        return bad;
+    });
+    compared = count;
+    return bad;
 }
 
 // The angles that turning keys reach: n steps of 0.01 up or down from 0, each
@@ -119,7 +212,8 @@ static std::vector<float> reachable_angles(int steps)
     return angles;
 }
 
-static std::uint64_t check_program(std::uint64_t n)
+// The scenes' points under reachable angles until n projections are compared.
+static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared)
 {
     std::vector<Vec4> points;
     const Hypercube cube;
@@ -127,92 +221,168 @@ static std::uint64_t check_program(std::uint64_t n)
     for (const auto* list : {&cube.vertices, &dense.points, &sparse.points})
         points.insert(points.end(), list->begin(), list->end());
     const std::vector<float> angles = reachable_angles(2000);
-    return on_threads([&, n](unsigned t, unsigned threads) {
+    std::atomic<std::uint64_t> count{0};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
         std::mt19937_64 random(2000 + t);
         std::uniform_int_distribution<size_t> pick(0, angles.size() - 1);
-        std::uint64_t bad = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
+        std::uint64_t bad = 0, mine = 0;
+        for (std::uint64_t i = t; mine < n / threads; i += threads) {
             const Vec4& p = points[i % points.size()];
             // Every other round of the points turns all three angles together,
-            // as the benchmarks' held keys do.
+            // as the benchmarks' held keys do, and projects the same angles in
+            // both lanes, as a trail sample is drawn twice.
             const bool held = (i / points.size()) % 2 == 0;
             const float a1 = angles[pick(random)];
-            const float a2 = held ? a1 : angles[pick(random)];
-            const float a3 = held ? a1 : angles[pick(random)];
-            if (!same_bits(p.projected(a1, a2, a3), formula(p, a1, a2, a3))) {
-                if (bad++ < 2) printf("  differs at (%a %a %a %a) %a %a %a\n", p.x, p.y, p.z, p.w, a1, a2, a3);
-            }
+            const float a[3] = {a1, held ? a1 : angles[pick(random)], held ? a1 : angles[pick(random)]};
+            float b[3] = {a[0], a[1], a[2]};
+            if (!held)
+                for (float& angle : b) angle = angles[pick(random)];
+            check_projections(p, a, b, i, bad, mine);
         }
+        count += mine;
         return bad;
     });
+    compared = count;
+    return bad;
 }
 
-// The projection takes exp2 for pow(2, d) except within 4 ulps of a float
-// midpoint, which is exact as long as the two never lie more than 4 ulps apart.
-// Checked where it matters, at depths whose power lies next to a midpoint
-// between two floats, for powers from 1/16 to 16 (the scenes' depths lie
-// within -2 and 2); also counts how often exp2 alone would have rounded to
-// another float than pow.
-static std::uint64_t check_powers(std::uint64_t n, std::uint64_t& inputs, std::uint64_t& alone_differs)
+struct PowerFigures {
+    std::uint64_t inputs = 0, library = 0, farthest = 0, alone_differs = 0;
+};
+
+// Our powers of two against the library's at the depths of both lanes; counts into figures.
+static bool same_powers(double d0, double d1, PowerFigures& figures)
 {
-    std::atomic<std::uint64_t> differs{0}, count{0};
-    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
-        std::mt19937_64 random(3000 + t);
-        std::uniform_int_distribution<std::uint32_t> power(0x3d800000u, 0x417fffffu);
-        std::uint64_t far = 0, mine = 0, tried = 0;
-        for (std::uint64_t i = t; i < n; i += threads) {
-            const std::uint32_t bits = power(random);
+    const rounded_math::Double2 d = {d0, d1};
+    const rounded_math::Float2 ours = rounded_math::powers_of_two(d);
+    const rounded_math::Double2 unrounded = rounded_math::unrounded_powers_of_two(d);
+    bool same = true;
+    for (int lane = 0; lane < 2; ++lane) {
+        const double p = library_pow(2.0, d[lane]);
+        const float want = float(p);
+        same = same && std::memcmp(&ours[lane], &want, sizeof want) == 0;
+        if (std::fabs(d[lane]) <= rounded_math::kPowerLimit) {
+            figures.library += rounded_math::near_float_midpoint(unrounded[lane]);
+            figures.alone_differs += float(unrounded[lane]) != want;
+            figures.farthest = std::max(figures.farthest, ulps_apart(unrounded[lane], p));
+        }
+        ++figures.inputs;
+    }
+    return same;
+}
+
+static std::uint64_t sum_powers(std::atomic<std::uint64_t> (&sums)[4], const PowerFigures& mine)
+{
+    sums[0] += mine.inputs;
+    sums[1] += mine.library;
+    sums[2] += mine.alone_differs;
+    raise_to(sums[3], mine.farthest);
+    return 0;
+}
+
+// Every stride-th float from 2^-8 up to 2^8 (the scenes' depths lie within
+// -2 and 2, random points' within -8 and 8), and at the midpoint above it
+// the 7 depths nearest log2 of that midpoint, in both lanes: where a power
+// rounds either way.
+static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures)
+{
+    std::atomic<std::uint64_t> sums[4] = {};
+    const std::uint32_t first = 0x3b800000u, last = 0x43800000u; // 2^-8, 2^8
+    const std::uint64_t bad = on_threads([&, stride](unsigned t, unsigned threads) {
+        PowerFigures mine;
+        std::uint64_t bad = 0;
+        for (std::uint64_t bits = first + t * stride; bits < last; bits += threads * stride) {
+            const std::uint32_t low_bits = std::uint32_t(bits);
             float low;
-            std::memcpy(&low, &bits, sizeof low);
+            std::memcpy(&low, &low_bits, sizeof low);
             const double midpoint = (double(low) + double(std::nextafter(low, INFINITY))) / 2;
-            double d = std::nextafter(std::log2(midpoint), -INFINITY);
-            d = std::nextafter(std::nextafter(d, -INFINITY), -INFINITY);
-            for (int step = 0; step < 7; ++step, d = std::nextafter(d, INFINITY)) {
-                const double p = library_pow(2.0, d), e = std::exp2(d);
-                std::int64_t pb, eb;
-                std::memcpy(&pb, &p, sizeof p);
-                std::memcpy(&eb, &e, sizeof e);
-                if (pb - eb > 4 || eb - pb > 4) {
-                    if (far++ < 2) printf("  pow and exp2 more than 4 ulps apart at %a\n", d);
-                }
-                mine += float(p) != float(e);
-                ++tried;
+            // The 7 depths in lane 0 upwards and in lane 1 downwards.
+            double d[7];
+            d[3] = std::log2(midpoint);
+            for (int step = 1; step <= 3; ++step) {
+                d[3 - step] = std::nextafter(d[4 - step], -INFINITY);
+                d[3 + step] = std::nextafter(d[2 + step], INFINITY);
+            }
+            for (int step = 0; step < 7; ++step) {
+                if (!same_powers(d[step], d[6 - step], mine) && bad++ < 2)
+                    printf("  power of two differs at %a or %a\n", d[step], d[6 - step]);
             }
         }
-        differs += mine;
-        count += tried;
-        return far;
+        sum_powers(sums, mine);
+        return bad;
     });
-    inputs = count;
-    alone_differs = differs;
+    figures = {sums[0], sums[1], sums[3], sums[2]};
     return bad;
+}
+
+// n random depths in [-8, 8], two at a time (n rounded up to even).
+static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures)
+{
+    std::atomic<std::uint64_t> sums[4] = {};
+    const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
+        std::mt19937_64 random(3000 + t);
+        std::uniform_real_distribution<double> depth(-8, 8);
+        PowerFigures mine;
+        std::uint64_t bad = 0;
+        for (std::uint64_t i = 2 * t; i < n; i += 2 * threads) {
+            const double d0 = depth(random), d1 = depth(random);
+            if (!same_powers(d0, d1, mine) && bad++ < 2) printf("  power of two differs at %a or %a\n", d0, d1);
+        }
+        sum_powers(sums, mine);
+        return bad;
+    });
+    figures = {sums[0], sums[1], sums[3], sums[2]};
+    return bad;
+}
+
+static std::uint64_t stride_argument(const char* text)
+{
+    const std::uint64_t stride = strcmp(text, "all") ? strtoull(text, nullptr, 10) : 1;
+    return stride ? stride : 1;
 }
 
 int main(int argc, char** argv)
 {
-    std::uint64_t stride = 65537, random = 100000, program = 100000, powers = 100000;
+    std::uint64_t angle_stride = 65537, midpoint_stride = 4099, depths = 100000, random = 100000, program = 100000;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!strcmp(argv[i], "--angles"))
-            stride = strcmp(argv[i + 1], "all") ? strtoull(argv[i + 1], nullptr, 10) : 1;
+        if (!strcmp(argv[i], "--threads")) max_threads = unsigned(strtoul(argv[i + 1], nullptr, 10));
+        if (!strcmp(argv[i], "--angles")) angle_stride = stride_argument(argv[i + 1]);
+        if (!strcmp(argv[i], "--midpoints")) midpoint_stride = stride_argument(argv[i + 1]);
+        if (!strcmp(argv[i], "--depths")) depths = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--random")) random = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--program")) program = strtoull(argv[i + 1], nullptr, 10);
-        if (!strcmp(argv[i], "--powers")) powers = strtoull(argv[i + 1], nullptr, 10);
     }
-    if (stride == 0) stride = 1;
-    std::uint64_t angles = 0;
-    const std::uint64_t bad_angles = check_angles(stride, angles);
-    printf("sincos against sin and cos: %llu float angles, %llu mismatches\n", (unsigned long long)angles,
-           (unsigned long long)bad_angles);
-    const std::uint64_t bad_random = check_random(random);
-    printf("projection of random points: %llu inputs, %llu mismatches\n", (unsigned long long)random,
-           (unsigned long long)bad_random);
-    const std::uint64_t bad_program = check_program(program);
-    printf("projection of the scenes' points: %llu inputs, %llu mismatches\n", (unsigned long long)program,
-           (unsigned long long)bad_program);
-    std::uint64_t depths = 0, alone_differs = 0;
-    const std::uint64_t bad_powers = check_powers(powers, depths, alone_differs);
-    printf("pow against exp2 next to float midpoints: %llu depths, %llu more than 4 ulps apart"
-           " (exp2 alone would round %llu of them to another float)\n",
-           (unsigned long long)depths, (unsigned long long)bad_powers, (unsigned long long)alone_differs);
-    return bad_angles || bad_random || bad_program || bad_powers ? 1 : 0;
+    if (max_threads < 1) max_threads = 1;
+    const auto u = [](std::uint64_t v) { return (unsigned long long)v; };
+    printf("C library: glibc %s, %u threads\n", gnu_get_libc_version(), thread_count());
+
+    AngleFigures angles;
+    const std::uint64_t bad_angles = check_angles(angle_stride, angles);
+    printf(
+        "sine and cosine against float(sin(a)) and float(cos(a)): %llu float angles in each of two lanes, %llu"
+        " mismatches;"
+        " library asked for %llu values near a float midpoint; ours at most %llu ulps from the library's double;"
+        " smallest reduced angle above 2^-%llu\n",
+        u(angles.inputs), u(bad_angles), u(angles.library), u(angles.farthest),
+        u(angles.smallest_reduced_exponent));
+    PowerFigures near, spread;
+    const std::uint64_t bad_midpoints = check_midpoints(midpoint_stride, near);
+    printf("power of two next to float midpoints, 2^-8 to 2^8: %llu comparisons (7 depths per float, each in both"
+           " lanes), %llu mismatches;"
+           " library asked for %llu;"
+           " ours at most %llu ulps from pow's double; ours alone would round %llu of them to another float\n",
+           u(near.inputs), u(bad_midpoints), u(near.library), u(near.farthest), u(near.alone_differs));
+    const std::uint64_t bad_depths = check_depths(depths, spread);
+    printf("power of two at random depths in [-8, 8]: %llu depths, %llu mismatches; library asked for %llu;"
+           " ours at most %llu ulps from pow's double\n",
+           u(spread.inputs), u(bad_depths), u(spread.library), u(spread.farthest));
+    std::uint64_t random_compared = 0, program_compared = 0;
+    const std::uint64_t bad_random = check_random(random, random_compared);
+    printf("projection of random points (two side by side, every 8th pair also one alone): %llu projections,"
+           " %llu mismatches\n",
+           u(random_compared), u(bad_random));
+    const std::uint64_t bad_program = check_program(program, program_compared);
+    printf("projection of the scenes' points (likewise): %llu projections, %llu mismatches\n", u(program_compared),
+           u(bad_program));
+    return bad_angles || bad_midpoints || bad_depths || bad_random || bad_program ? 1 : 0;
 }

@@ -21,6 +21,27 @@ static void projection_per_vertex(benchmark::State& state)
 }
 BENCHMARK(projection_per_vertex);
 
+// The same vertices two at a time, as a trail sample's pair is drawn: the
+// time per vertex is the time per iteration over 2.
+static void projection_pair(benchmark::State& state)
+{
+    const Hypersphere cloud(12, 5, 21);
+    float angles[64];
+    for (int i = 0; i < 64; ++i) angles[i] = float(0.37 * i - 11.0);
+    size_t i = 0;
+    Vertex3 first, second;
+    for (auto _ : state) {
+        const Vec4& p = cloud.points[i % cloud.points.size()];
+        const float a1 = angles[i % 64], a2 = angles[(i + 21) % 64], a3 = angles[(i + 42) % 64];
+        p.projected_pair(a1, a2, a3, a1, a2, a3, first, second);
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+        ++i;
+    }
+    state.SetItemsProcessed(2 * int64_t(state.iterations()));
+}
+BENCHMARK(projection_pair);
+
 // One frame's update of scene 3: three histories of 1001 angles shifted, keys applied.
 static void hypersphere_update_1001(benchmark::State& state)
 {

@@ -9,28 +9,35 @@
 #  - pacing: the real, unmodified viewer, its swap times seen by swap_watch.
 # Everything runs in an own Xvfb, started here and stopped at the end.
 #
-#   scripts/bench.sh [--smoke] [OUTPUT]
+#   scripts/bench.sh [--smoke] [--against REVISION] [OUTPUT]
 #
 # OUTPUT defaults to bench/results.md (and the tables go to standard output
 # too). --smoke runs everything for a handful of frames only, to show that it
-# all still works; its figures mean nothing.
+# all still works; its figures mean nothing. --against builds REVISION of this
+# repository beside the work tree and runs its frame, own code and projection
+# benchmarks alternating with ours, for a before-and-after table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 smoke=false
-if [ "${1:-}" = "--smoke" ]; then
-    smoke=true
+against=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --smoke) smoke=true ;;
+    --against) against="$2"; shift ;;
+    *) break ;;
+    esac
     shift
-fi
+done
 output="${1:-bench/results.md}"
 build="${BUILD_DIR:-build}"
 
 if $smoke; then
     frames=3 rounds=1 pace_skip=0.2 pace_seconds=0.5 micro_time=0.001
-    identity_args=(--angles 1048573 --random 10000 --program 10000 --powers 10000)
+    identity_args=(--angles 1048573 --midpoints 1048573 --depths 10000 --random 10000 --program 10000)
 else
     frames=300 rounds=3 pace_skip=1 pace_seconds=5 micro_time=0.5
-    identity_args=(--angles 65537 --random 1000000 --program 1000000 --powers 1000000)
+    identity_args=(--angles 65537 --midpoints 4099 --depths 1000000 --random 1000000 --program 1000000)
 fi
 
 cmake -S . -B "$build" >/dev/null
@@ -50,6 +57,15 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+
+# The other revision, built with the same compiler and options.
+if [ -n "$against" ]; then
+    mkdir "$tmp/against"
+    git archive "$against" | tar -x -C "$tmp/against"
+    cmake -S "$tmp/against" -B "$tmp/against/build" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$tmp/against/build" -j8 --target frame_bench core_bench micro_bench >/dev/null
+    old="$tmp/against/build/bench"
+fi
 
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x576x24 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -80,10 +96,16 @@ done
 renderer=$("$bin/frame_bench" --frames 1 --scenes 1 | sed -n 's/^renderer: //p')
 
 # Frame, floor and own code alternate per scene and round, so that all see the same machine.
-declare -A frame_median frame_p95 floor_median floor_p95 core_median core_p95
+declare -A frame_median frame_p95 floor_median floor_p95 core_median core_p95 old_frame_median old_core_median
 for scene in 1 2 3; do
-    fm=() fp=() lm=() lp=() cm=() cp=()
+    fm=() fp=() lm=() lp=() cm=() cp=() ofm=() ocm=()
     for _ in $(seq "$rounds"); do
+        if [ -n "$against" ]; then
+            line=$("$old/frame_bench" --frames "$frames" --scenes "$scene" | grep '^frame ')
+            ofm+=("$(field median_ms "$line")")
+            line=$("$old/core_bench" --frames "$frames" --scenes "$scene" | grep '^core ')
+            ocm+=("$(field median_ms "$line")")
+        fi
         line=$("$bin/frame_bench" --frames "$frames" --scenes "$scene" | grep '^frame ')
         fm+=("$(field median_ms "$line")") fp+=("$(field p95_ms "$line")")
         line=$("$bin/gl_floor" --frames "$frames" "$scene=$tmp/scene$scene.calls" | grep '^floor ')
@@ -94,7 +116,26 @@ for scene in 1 2 3; do
     frame_median[$scene]=$(median "${fm[@]}") frame_p95[$scene]=$(median "${fp[@]}")
     floor_median[$scene]=$(median "${lm[@]}") floor_p95[$scene]=$(median "${lp[@]}")
     core_median[$scene]=$(median "${cm[@]}") core_p95[$scene]=$(median "${cp[@]}")
+    if [ -n "$against" ]; then
+        old_frame_median[$scene]=$(median "${ofm[@]}") old_core_median[$scene]=$(median "${ocm[@]}")
+    fi
 done
+
+# The projection's micro-benchmarks, old and new alternating: ns per vertex,
+# one alone and (new only) two side by side.
+projection_ns() {
+    "$1/micro_bench" --benchmark_filter="^$2\$" --benchmark_format=csv --benchmark_min_time="$micro_time" \
+        2>/dev/null | awk -F, -v per="$3" '$1 ~ /projection/ { printf "%.1f\n", $3 / per }'
+}
+if [ -n "$against" ]; then
+    om=() nm=() pm=()
+    for _ in $(seq $((rounds * 3))); do
+        om+=("$(projection_ns "$old" projection_per_vertex 1)")
+        nm+=("$(projection_ns "$bin" projection_per_vertex 1)")
+        pm+=("$(projection_ns "$bin" projection_pair 2)")
+    done
+    old_projection=$(median "${om[@]}") new_projection=$(median "${nm[@]}") pair_projection=$(median "${pm[@]}")
+fi
 
 "$bin/micro_bench" --benchmark_format=csv --benchmark_min_time="$micro_time" 2>/dev/null >"$tmp/micro.csv"
 "$bin/identity_check" "${identity_args[@]}" >"$tmp/identity.txt" || true
@@ -190,6 +231,31 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
             "$fps fps, $med ms, $p99 ms | $(verdict "$fps >= 99.5 && $med >= 9.95 && $med < 10.05 && $p99 <= 12") |"
     done <"$tmp/pacing.txt"
     echo
+    if [ -n "$against" ]; then
+        echo "## Before and after"
+        echo
+        echo "Before: revision $(git rev-parse --short "$against") built beside this one; its benchmarks ran alternating with these, on the same machine in the same run."
+        echo "The floor is the same for both: their frames make the same GL calls."
+        echo
+        echo "| figure | before | after | after / before | target | met |"
+        echo "|---|---|---|---|---|---|"
+        echo "| projection_per_vertex ns (median of $((rounds * 3)) runs) | $old_projection | $new_projection |" \
+            "$(ratio "$new_projection" "$old_projection") | at most 20 | $(verdict "$new_projection <= 20") |"
+        echo "| projection_pair ns per vertex, two side by side (new only) | - | $pair_projection |" \
+            "$(ratio "$pair_projection" "$old_projection") | at most 20 | $(verdict "$pair_projection <= 20") |"
+        for scene in 2 3; do
+            echo "| scene $scene own code median ms | ${old_core_median[$scene]} | ${core_median[$scene]} |" \
+                "$(ratio "${core_median[$scene]}" "${old_core_median[$scene]}") |" \
+                "$([ "$scene" = 2 ] && echo "at most 1.0 | $(verdict "${core_median[$scene]} <= 1.0")" || echo "- | -") |"
+        done
+        for scene in 2 3; do
+            b=$(ratio "${old_frame_median[$scene]}" "${floor_median[$scene]}")
+            a=$(ratio "${frame_median[$scene]}" "${floor_median[$scene]}")
+            echo "| scene $scene frame / floor (floor ${floor_median[$scene]} ms) | $b | $a | $(ratio "$a" "$b") |" \
+                "at most 1.05 | $(verdict "$a <= 1.05") |"
+        done
+        echo
+    fi
     echo "## Micro-benchmarks"
     echo
     echo "| benchmark | time per iteration | CPU per iteration |"

@@ -34,8 +34,7 @@ void Hypersphere::draw() const
         p.project_vertex(a1, a2, a3);
         for_each_trail_sample(trail_step, history_length, [&](unsigned k, float alpha) {
             p.color_from_position(alpha);
-            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
-            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
+            p.project_vertex_twice(angle1_history[k], angle2_history[k], angle3_history[k]);
         });
         glEnd();
     }

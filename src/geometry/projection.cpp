@@ -1,33 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "geometry/vec4.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
+#include "geometry/rounded_math.h"
 
-// sin and cos of the angle, each rounded to float. sincos gives the same bits
-// as sin and cos apiece (bench/identity_check compares them for every float
-// angle) with one range reduction.
-static void sine_and_cosine(float angle, double& sine, double& cosine)
-{
-    double s, c;
-    sincos(double(angle), &s, &c);
-    sine = float(s);
-    cosine = float(c);
-}
+// The depth d = u . p and the screen coordinates e . p before scaling: the
+// same operations in double or in each lane of two.
+template <class T>
+struct Unscaled {
+    T depth, e1, e2, e3;
+};
 
-// float(pow(2.0, d)) at a third of the cost. exp2 and pow lie within an ulp
-// of each other, so their roundings to float can only differ when exp2 lies
-// within 4 ulps of a midpoint between two floats, where the 29 bits that float
-// drops read 1000...0; there pow decides. Float subnormals round elsewhere.
-static float power_of_two(double d)
+template <class T>
+static Unscaled<T> unscaled(T s1, T c1, T s2, T c2, T s3, T c3, double px, double py, double pz, double pw)
 {
-    const double power = std::exp2(d);
-    std::uint64_t bits;
-    std::memcpy(&bits, &power, sizeof bits);
-    const std::uint64_t dropped = bits & 0x1fffffff;
-    if (dropped - (0x10000000 - 4) <= 8 || !(d > -126)) return float(std::pow(2.0, d));
-    return float(power);
+    return {s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw,
+            c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw, c2 * py - s2 * s3 * pz - s2 * c3 * pw,
+            c3 * pz - s3 * pw};
 }
 
 // The view direction u and the screen axes e1, e2, e3 are a positively
@@ -35,19 +23,40 @@ static float power_of_two(double d)
 // angles. Sines and cosines are rounded to float, everything after that is
 // double until the three results reach glVertex3f; the depth d = u . p scales
 // the point by 2^d, so what lies ahead grows and what lies behind shrinks.
+// Two projections side by side: lane 0 under the angles a, lane 1 under b,
+// each lane the same operations as one projection alone.
+void Vec4::projected_pair(float a1, float a2, float a3, float b1, float b2, float b3, Vertex3& first,
+                          Vertex3& second) const
+{
+    using rounded_math::Double2;
+    const rounded_math::SinesCosines sc1 = rounded_math::sines_cosines(a1, b1);
+    const rounded_math::SinesCosines sc2 = rounded_math::sines_cosines(a2, b2);
+    const rounded_math::SinesCosines sc3 = rounded_math::sines_cosines(a3, b3);
+    const Double2 s1 = __builtin_convertvector(sc1.sine, Double2),
+                  c1 = __builtin_convertvector(sc1.cosine, Double2);
+    const Double2 s2 = __builtin_convertvector(sc2.sine, Double2),
+                  c2 = __builtin_convertvector(sc2.cosine, Double2);
+    const Double2 s3 = __builtin_convertvector(sc3.sine, Double2),
+                  c3 = __builtin_convertvector(sc3.cosine, Double2);
+    const Unscaled<Double2> u = unscaled(s1, c1, s2, c2, s3, c3, x, y, z, w);
+    const Double2 scale = __builtin_convertvector(rounded_math::powers_of_two(u.depth), Double2);
+    const rounded_math::Float2 vx = __builtin_convertvector(scale * u.e1, rounded_math::Float2);
+    const rounded_math::Float2 vy = __builtin_convertvector(scale * u.e2, rounded_math::Float2);
+    const rounded_math::Float2 vz = __builtin_convertvector(scale * u.e3, rounded_math::Float2);
+    first = {vx[0], vy[0], vz[0]};
+    second = {vx[1], vy[1], vz[1]};
+}
+
+// One projection alone: the first two angles share one call of the two-lane
+// sine and cosine, the third takes both lanes of another; the rest in scalar,
+// the same operations as a lane of projected_pair.
 Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
 {
-    double s1, c1, s2, c2, s3, c3;
-    sine_and_cosine(angle1, s1, c1);
-    sine_and_cosine(angle2, s2, c2);
-    sine_and_cosine(angle3, s3, c3);
-    const double px = x, py = y, pz = z, pw = w;
-
-    const double depth = s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw;
-    const double e1 = c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw;
-    const double e2 = c2 * py - s2 * s3 * pz - s2 * c3 * pw;
-    const double e3 = c3 * pz - s3 * pw;
-    // Taken last, so that only four values have to outlive the library call.
-    const double scale = power_of_two(depth);
-    return {float(scale * e1), float(scale * e2), float(scale * e3)};
+    const rounded_math::SinesCosines sc12 = rounded_math::sines_cosines(angle1, angle2);
+    const rounded_math::SinesCosines sc3 = rounded_math::sines_cosines(angle3, angle3);
+    const double s1 = sc12.sine[0], c1 = sc12.cosine[0], s2 = sc12.sine[1], c2 = sc12.cosine[1];
+    const double s3 = sc3.sine[0], c3 = sc3.cosine[0];
+    const Unscaled<double> u = unscaled(s1, c1, s2, c2, s3, c3, x, y, z, w);
+    const double scale = rounded_math::powers_of_two(rounded_math::Double2{u.depth, u.depth})[0];
+    return {float(scale * u.e1), float(scale * u.e2), float(scale * u.e3)};
 }

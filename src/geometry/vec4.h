@@ -37,8 +37,15 @@ struct Vec4 {
 
     // The vertex this point projects to along the view direction of the three angles.
     Vertex3 projected(float angle1, float angle2, float angle3) const;
+    // The vertices of this point under the angles a and under the angles b,
+    // computed side by side, each as projected computes it.
+    void projected_pair(float a1, float a2, float a3, float b1, float b2, float b3, Vertex3& first,
+                        Vertex3& second) const;
     // Emits the projected vertex with one glVertex3f (geometry/vec4_emit.h).
     inline void project_vertex(float angle1, float angle2, float angle3) const;
+    // Two project_vertex calls in a row with the same angles, each vertex
+    // projected on its own, side by side: two glVertex3f (geometry/vec4_emit.h).
+    inline void project_vertex_twice(float angle1, float angle2, float angle3) const;
 
     // The colour of this point: 1 minus x, y and z, with the given alpha.
     Color4 color(float alpha) const

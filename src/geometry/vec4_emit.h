@@ -14,6 +14,14 @@ inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
     glVertex3f(v.x, v.y, v.z);
 }
 
+inline void Vec4::project_vertex_twice(float angle1, float angle2, float angle3) const
+{
+    Vertex3 first, second;
+    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
+    glVertex3f(first.x, first.y, first.z);
+    glVertex3f(second.x, second.y, second.z);
+}
+
 inline void Vec4::color_from_position(float alpha) const
 {
     const Color4 c = color(alpha);

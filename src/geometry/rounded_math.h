@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// float(sin(double(a))), float(cos(double(a))) and float(pow(2.0, d)) of the
+// C library, bit for bit, mostly without calling it. Each value is evaluated
+// in double to about 50 bits; it can only round to another float than the
+// library's when it lies within a few double ulps of a midpoint between two
+// floats, and there the library itself is called. Nothing is kept between calls.
+//
+// The rounding test works for any C library whose sin, cos and pow are
+// faithful (less than one double ulp from the true value). Ours are within 5
+// ulps of it: the reduction within 2, the fits' error a fifth of one, their
+// evaluation within 2.5 (bench/identity_check finds at most 3 ulps between
+// ours and this machine's library over every float angle). So the two lie
+// within 6 ulps of each other; we call the library whenever our value lies
+// within kMidpointWindow = 64 ulps of a float midpoint, and elsewhere no
+// midpoint lies between the two, so they round to the same float. (Where
+// the ulp changes, at a power of two, that power is itself a float.)
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace rounded_math {
+
+// The library calls, kept out of line so that the compiler neither merges a
+// sin and a cos into one sincos nor hoists them out of their rare branch.
+float library_sine(double x);
+float library_cosine(double x);
+float library_power_of_two(double d);
+
+// 1.5 * 2^52: adding it rounds a double below 2^51 to an integer, which the
+// low bits of the sum then hold.
+constexpr double kShifter = 0x1.8p52;
+constexpr std::uint64_t kMidpointWindow = 64;
+
+inline std::uint64_t bits_of(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// True when v lies within kMidpointWindow ulps of a midpoint between two
+// floats: there the 29 bits that float drops read 1000...0.
+inline bool near_float_midpoint(double v)
+{
+    return (bits_of(v) & 0x1fffffff) - (0x10000000 - kMidpointWindow) < 2 * kMidpointWindow;
+}
+
+// Two doubles worked on as one, lane by lane: each lane is the same IEEE
+// operation as its scalar form (GCC's and clang's generic vectors, SSE2 on
+// x86-64 and NEON on ARM64, or pairs of scalar instructions elsewhere).
+typedef double Double2 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef std::uint64_t Bits2 __attribute__((vector_size(16)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+
+// near_float_midpoint of both lanes at once, in 32-bit words, which SSE2
+// compares: the dropped bits moved to [2^30, 2^30 + 2^29) read 2^23 after
+// the shift exactly in the window. The high words read 0 there, never 2^23.
+// Non-zero words where a lane is near.
+inline Bits2 near_float_midpoints(Double2 v)
+{
+    static_assert(2 * kMidpointWindow == 128, "the shift by 7 below spans the window");
+    const Bits2 moved = ((Bits2)v & 0x1fffffff) + ((std::uint64_t(1) << 30) - (0x10000000 - kMidpointWindow));
+    return (Bits2)((Words4)(moved >> 7) == (std::uint32_t(1) << 23));
+}
+
+inline bool any(Bits2 hits)
+{
+    return (hits[0] | hits[1]) != 0;
+}
+
+// Angles up to here are reduced exactly enough: the multiple k of pi/2 stays
+// below 2^20, so k times the first 33 bits of pi/2 is exact.
+constexpr double kReductionLimit = 0x1p20;
+
+// Whether the angle is reduced here: float bits from 2^-126 up to 2^20.
+// Others are beyond the reduction's reach, infinities, NaNs, zeros and
+// float subnormals, whose sines round to float subnormals where the
+// midpoints lie elsewhere; no other angle's sine or cosine comes near a
+// float subnormal.
+inline bool reducible(float angle)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    constexpr std::uint32_t smallest_normal = 0x00800000, limit = 0x49800000;
+    static_assert(kReductionLimit == 0x1p20, "limit holds the float bits of kReductionLimit");
+    return (bits & 0x7fffffff) - smallest_normal <= limit - smallest_normal;
+}
+
+// a - k pi/2 for the k nearest a 2/pi (|result| <= pi/4 and a little), with
+// pi/2 in three parts: k P1 and k P2 are exact, a - k P1 is exact as the two
+// lie within a factor 2 of each other. The error is under 2^-52 |result| +
+// k 2^-120. Valid for |a| <= kReductionLimit. quadrant receives k mod 4 in
+// its low two bits.
+inline Double2 reduced_angles(Double2 a, Bits2& quadrant)
+{
+    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
+    constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
+    const Double2 shifted = a * two_over_pi + kShifter;
+    const Double2 k = shifted - kShifter;
+    quadrant = (Bits2)shifted;
+    return ((a - k * p1) - k * p2) - k * p3;
+}
+
+// sin(y) and cos(y) for |y| <= 0.786: y (1 + t S(t)) and 1 + t C(t) with
+// t = y^2, in Estrin's order for a short chain of dependent operations. The
+// coefficients are Chebyshev fits of relative error 2^-55.4 and 2^-59.4.
+inline void sine_cosine_kernel(Double2 y, Double2& sine, Double2& cosine)
+{
+    const Double2 t = y * y;
+    const Double2 t2 = t * t;
+    const Double2 t4 = t2 * t2;
+    const Double2 s = ((-0x1.5555555555555p-3 + t * 0x1.1111111110ba8p-7) +
+                       t2 * (-0x1.a01a019e812c9p-13 + t * 0x1.71de37934ee9ap-19)) +
+                      t4 * (-0x1.ae6007a56aa8dp-26 + t * 0x1.5e09e3f1cd7b0p-33);
+    const Double2 c =
+        ((-0.5 + t * 0x1.5555555555555p-5) + t2 * (-0x1.6c16c16c16962p-10 + t * 0x1.a01a019f4d709p-16)) +
+        t4 * ((-0x1.27e4fa163c142p-22 + t * 0x1.1eeb673a2e0cap-29) + t2 * -0x1.907c6d159beaap-37);
+    sine = (1.0 + t * s) * y;
+    cosine = 1.0 + t * c;
+}
+
+// {sin(a), cos(a)} of each lane before rounding, for reducible angles.
+inline void unrounded_sines_cosines(Double2 a, Double2& sine, Double2& cosine)
+{
+    Bits2 quadrant;
+    const Double2 y = reduced_angles(a, quadrant);
+    Double2 s, c;
+    sine_cosine_kernel(y, s, c);
+    // sin(y + k pi/2) and cos(y + k pi/2) by the quadrant k mod 4: swapped
+    // when k is odd, the sine negated for k = 2, 3, the cosine for k = 1, 2.
+    const Bits2 odd = -(quadrant & 1);
+    const Bits2 sine_sign = (quadrant & 2) << 62, cosine_sign = ((quadrant + 1) & 2) << 62;
+    sine = (Double2)((((Bits2)s & ~odd) | ((Bits2)c & odd)) ^ sine_sign);
+    cosine = (Double2)((((Bits2)c & ~odd) | ((Bits2)s & odd)) ^ cosine_sign);
+}
+
+// The sines and cosines of two angles, lane by lane.
+struct SinesCosines {
+    Float2 sine, cosine;
+};
+
+// Lanes that are not reducible, or lie next to a float midpoint: the library's
+// values there (or, for zeros, sin(+-0) = +-0 and cos(+-0) = 1, exact in every
+// IEC 60559 C library).
+SinesCosines sines_cosines_slowly(float a, float b);
+
+// float(sin(double(a))) and float(cos(double(a))) for the angles a of both
+// lanes, each the same bits as the library's.
+inline SinesCosines sines_cosines(float a, float b)
+{
+    if (__builtin_expect(!(reducible(a) && reducible(b)), 0)) return sines_cosines_slowly(a, b);
+    Double2 sine, cosine;
+    unrounded_sines_cosines(Double2{a, b}, sine, cosine);
+    if (__builtin_expect(any(near_float_midpoints(sine) | near_float_midpoints(cosine)), 0))
+        return sines_cosines_slowly(a, b);
+    return {__builtin_convertvector(sine, Float2), __builtin_convertvector(cosine, Float2)};
+}
+
+// 2^d for |d| <= kPowerLimit: 2^n (exact) times 2^f, f = d - n in [-1/2, 1/2]
+// (exact), 2^f as a degree-11 Chebyshev fit of relative error 2^-55.5, in
+// Estrin's order.
+constexpr double kPowerLimit = 120;
+
+inline Double2 unrounded_powers_of_two(Double2 d)
+{
+    const Double2 shifted = d + kShifter;
+    const Double2 n = shifted - kShifter;
+    const Double2 f = d - n;
+    const Double2 f2 = f * f, f4 = f2 * f2, f8 = f4 * f4;
+    const Double2 p01 = 1.0 + f * 0x1.62e42fefa39efp-1, p23 = 0x1.ebfbdff82c5aep-3 + f * 0x1.c6b08d704a0c6p-5;
+    const Double2 p45 = 0x1.3b2ab6fb9f1a5p-7 + f * 0x1.5d87fe78a3f9cp-10;
+    const Double2 p67 = 0x1.430913112c61bp-13 + f * 0x1.ffcbfc6da6ed1p-17;
+    const Double2 p89 = 0x1.62bfc2c86d700p-20 + f * 0x1.b524ebd13a55fp-24;
+    const Double2 p1011 = 0x1.e6228acd1c6e5p-28 + f * 0x1.e9ec1fcb69a7fp-32;
+    const Double2 p = ((p01 + f2 * p23) + f4 * (p45 + f2 * p67)) + f8 * (p89 + f2 * p1011);
+    const Bits2 exponent = ((Bits2)shifted - bits_of(kShifter) + 1023) << 52;
+    return p * (Double2)exponent;
+}
+
+// Lanes outside the evaluated range or next to a float midpoint: pow's values there.
+Float2 powers_of_two_slowly(Double2 d);
+
+// float(pow(2.0, d)) for the depths d of both lanes, each the same bits as the library's.
+inline Float2 powers_of_two(Double2 d)
+{
+    if (__builtin_expect(!(std::fabs(d[0]) <= kPowerLimit && std::fabs(d[1]) <= kPowerLimit), 0))
+        return powers_of_two_slowly(d);
+    const Double2 power = unrounded_powers_of_two(d);
+    if (__builtin_expect(any(near_float_midpoints(power)), 0)) return powers_of_two_slowly(d);
+    return __builtin_convertvector(power, Float2);
+}
+
+} // namespace rounded_math

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "geometry/rounded_math.h"
+
+// Called through pointers, so that the compiler evaluates neither at compile time.
+static double (*volatile library_sin)(double) = std::sin;
+static double (*volatile library_cos)(double) = std::cos;
+static double (*volatile library_pow)(double, double) = std::pow;
+
+static void expect_same_bits(float got, float want)
+{
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << std::hexfloat << got << " instead of " << want;
+}
+
+static float from_bits(std::uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The angles where a slip would show: zeros and the smallest reduced floats,
+// float subnormals, every quadrant either side of zero, the end of the
+// reduction's reach and past it, infinities and NaNs, and angles whose sine or
+// cosine lies next to a float midpoint, where the library is asked. Each is
+// paired with every other, so that each lane meets every kind of partner.
+TEST(RoundedMath, SinesAndCosinesAreTheLibrarysRoundedToFloat)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float angles[] = {0.0f,
+                            -0.0f,
+                            from_bits(0x00000001),
+                            from_bits(0x807fffff),
+                            from_bits(0x00800000),
+                            from_bits(0x80800000),
+                            1e-20f,
+                            0.01f,
+                            -0.01f,
+                            0.785f,
+                            0.786f,
+                            1.5707964f,
+                            -1.5707964f,
+                            3.1415927f,
+                            -3.1415927f,
+                            4.712389f,
+                            -4.712389f,
+                            6.2831855f,
+                            100.0f,
+                            -2000.5f,
+                            0x1p20f,
+                            -0x1p20f,
+                            std::nextafter(0x1p20f, inf),
+                            1e30f,
+                            -3e38f,
+                            inf,
+                            -inf,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            from_bits(0x7f800001),
+                            0x1.0c4d4ap+0f,
+                            0x1.0d67a4p+0f,
+                            0x1.41f49cp+0f,
+                            0x1.544ce4p+0f,
+                            0x1.b6781cp+0f,
+                            0x1.3e42p+1f};
+    for (const float a : angles) {
+        for (const float b : angles) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << a << " and " << b);
+            const rounded_math::SinesCosines got = rounded_math::sines_cosines(a, b);
+            expect_same_bits(got.sine[0], float(library_sin(double(a))));
+            expect_same_bits(got.cosine[0], float(library_cos(double(a))));
+            expect_same_bits(got.sine[1], float(library_sin(double(b))));
+            expect_same_bits(got.cosine[1], float(library_cos(double(b))));
+        }
+    }
+}
+
+// The last six angles above do lie next to a midpoint, so the library decides them.
+TEST(RoundedMath, ValuesNextToFloatMidpointsAreSeen)
+{
+    const auto unrounded = [](float a, int which) {
+        rounded_math::Double2 sine, cosine;
+        rounded_math::unrounded_sines_cosines(rounded_math::Double2{0.5, a}, sine, cosine);
+        return which == 0 ? sine[1] : cosine[1];
+    };
+    for (const float a : {0x1.0d67a4p+0f, 0x1.41f49cp+0f, 0x1.3e42p+1f})
+        EXPECT_TRUE(rounded_math::near_float_midpoint(unrounded(a, 0))) << a;
+    for (const float a : {0x1.0c4d4ap+0f, 0x1.544ce4p+0f, 0x1.b6781cp+0f})
+        EXPECT_TRUE(rounded_math::near_float_midpoint(unrounded(a, 1))) << a;
+    struct Case {
+        double value;
+        bool near;
+    };
+    const Case cases[] = {{1.0, false},
+                          {0x1.8p0, false},
+                          {1.0 + 0x1p-24, true},
+                          {1.0 + 0x1p-24 - 64 * 0x1p-52, true},
+                          {1.0 + 0x1p-24 - 65 * 0x1p-52, false},
+                          {-(1.0 + 0x1p-24 + 63 * 0x1p-52), true},
+                          {1.0 + 0x1p-24 + 64 * 0x1p-52, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.value);
+        EXPECT_EQ(rounded_math::near_float_midpoint(c.value), c.near);
+        // Either lane of the two-lane test sees it as well.
+        EXPECT_EQ(rounded_math::any(rounded_math::near_float_midpoints(rounded_math::Double2{c.value, 1.0})),
+                  c.near);
+        EXPECT_EQ(rounded_math::any(rounded_math::near_float_midpoints(rounded_math::Double2{0.75, c.value})),
+                  c.near);
+    }
+}
+
+// Depths where our value alone rounds to the wrong float (pow decides them),
+// the ends of the evaluated range and past them, float subnormal and
+// overflowing powers, infinities and NaN; each paired with every other.
+TEST(RoundedMath, PowersOfTwoArePowsRoundedToFloat)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double depths[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.5,
+                             -0.5,
+                             2.0,
+                             -2.0,
+                             1e-300,
+                             0x1.2c9b4d181751p-13,
+                             0x1.2c9b4d1817511p-13,
+                             0x1.2c9b4d1817512p-13,
+                             120.0,
+                             -120.0,
+                             120.5,
+                             -126.0,
+                             -140.3,
+                             -150.0,
+                             127.9,
+                             128.0,
+                             1e10,
+                             -1e10,
+                             inf,
+                             -inf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double d : depths) {
+        for (const double e : depths) {
+            SCOPED_TRACE(testing::Message() << std::hexfloat << d << " and " << e);
+            const rounded_math::Float2 got = rounded_math::powers_of_two(rounded_math::Double2{d, e});
+            expect_same_bits(got[0], float(library_pow(2.0, d)));
+            expect_same_bits(got[1], float(library_pow(2.0, e)));
+        }
+    }
+    const double d = 0x1.2c9b4d181751p-13;
+    EXPECT_NE(float(rounded_math::unrounded_powers_of_two(rounded_math::Double2{d, d})[0]),
+              float(library_pow(2.0, d)));
+}
