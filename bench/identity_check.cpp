@@ -60,6 +60,12 @@ static bool same_bits(const Vertex3& a, const Vertex3& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Taken by value: clang gives no address of a vector's lane.
+static bool same_bits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // Two projections side by side and, every 8th time, one alone, against the
 // formula; counts the mismatches and the projections compared.
 static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
@@ -142,9 +148,9 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
                 library[lane][0] = library_sin(double(angle[lane]));
                 library[lane][1] = library_cos(double(angle[lane]));
                 const float s = float(library[lane][0]), c = float(library[lane][1]);
-                if (std::memcmp(&ours.sine[lane], &s, sizeof s) && bad++ < 2)
+                if (!same_bits(ours.sine[lane], s) && bad++ < 2)
                     printf("  sine differs at angle %a\n", double(angle[lane]));
-                if (std::memcmp(&ours.cosine[lane], &c, sizeof c) && bad++ < 2)
+                if (!same_bits(ours.cosine[lane], c) && bad++ < 2)
                     printf("  cosine differs at angle %a\n", double(angle[lane]));
             }
             // The figures of the reducible lanes; a lane that is not reducible
@@ -260,7 +266,7 @@ static bool same_powers(double d0, double d1, PowerFigures& figures)
     for (int lane = 0; lane < 2; ++lane) {
         const double p = library_pow(2.0, d[lane]);
         const float want = float(p);
-        same = same && std::memcmp(&ours[lane], &want, sizeof want) == 0;
+        same = same && same_bits(ours[lane], want);
         if (std::fabs(d[lane]) <= rounded_math::kPowerLimit) {
             figures.library += rounded_math::near_float_midpoint(unrounded[lane]);
             figures.alone_differs += float(unrounded[lane]) != want;
