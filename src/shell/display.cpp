@@ -119,7 +119,8 @@ void open_display()
     SDL_ShowCursor(SDL_ENABLE);
     GlFramebuffer gl;
     if (!open_window(gl)) throw StartupError{1};
-    for (const std::string& line : report_lines(read_sdl_context(), gl, requested_buffer_size, requested_depth_size))
+    for (const std::string& line :
+         report_lines(read_sdl_context(), gl, requested_buffer_size, requested_depth_size))
         puts(line.c_str());
 }
 
