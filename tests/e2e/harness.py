@@ -212,9 +212,10 @@ def parse_ppm(data):
 class Program:
     """The viewer on an XServer, optionally under `apitrace trace`; stdout and stderr kept apart."""
 
-    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None, prefix=()):
+    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None, prefix=(), stdout_pipe=False):
         """binary defaults to ORVANE; cwd is the working directory (where img/ is looked up);
-        prefix is a command that runs the rest, e.g. as another user."""
+        prefix is a command that runs the rest, e.g. as another user; with stdout_pipe the
+        program writes to a pipe, read with read_pipe(), instead of a file."""
         self.xserver = xserver
         self.prefix = list(prefix)
         self.binary = binary or ORVANE
@@ -223,6 +224,7 @@ class Program:
         self.env = xserver.env(env)
         self.tmpdir = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.trace_path = os.path.join(self.tmpdir, "run.trace") if trace else None
+        self.stdout_pipe = stdout_pipe
         self.proc = None
         self.window = None
         self.status = None
@@ -237,9 +239,21 @@ class Program:
         self._out = open(os.path.join(self.tmpdir, "stdout"), "w+b")
         self._err = open(os.path.join(self.tmpdir, "stderr"), "w+b")
         self.proc = subprocess.Popen(args, cwd=self.cwd, env=self.env, stdin=subprocess.DEVNULL,
-                                     stdout=self._out, stderr=self._err, start_new_session=True,
-                                     preexec_fn=_die_with_parent)
+                                     stdout=subprocess.PIPE if self.stdout_pipe else self._out,
+                                     stderr=self._err, start_new_session=True, preexec_fn=_die_with_parent)
         return self
+
+    def read_pipe(self, timeout=0.5):
+        """What has arrived on the stdout pipe so far, waiting up to timeout seconds for more
+        after each piece; ends early at the end of the pipe."""
+        data = b""
+        fd = self.proc.stdout.fileno()
+        while select.select([fd], [], [], timeout)[0]:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            data += chunk
+        return data.decode(errors="replace")
 
     def _tool(self, *args, check=True):
         """Runs an X tool against this program's display and returns its stdout."""
@@ -393,6 +407,8 @@ class Program:
         """Kills the program if it still runs and removes its temporary files (the trace included)."""
         if self.proc:
             _kill_group(self.proc, 1.0)
+            if self.proc.stdout:
+                self.proc.stdout.close()
         for f in (self._out, self._err):
             if f:
                 f.close()
@@ -444,8 +460,41 @@ def _callset(calls):
     return ",".join("%d-%d" % (a, b) for a, b in calls)
 
 
-def read_calls(trace, calls=None):
-    """The calls of a trace as Call objects via `apitrace pickle`; calls is a callset string or [(first, last)]."""
+# Calls the program never makes. An SDL library that draws into a frame buffer object
+# of its own (the compatibility library over SDL2) makes them around each swap to
+# present it, together with a few the program does make.
+_LIBRARY_ONLY = {"glIsEnabled", "glGetFloatv", "glBindFramebuffer", "glBlitFramebuffer"}
+_PRESENTING = _LIBRARY_ONLY | {"glClearColor", "glClear", "glDisable", "glEnable", "glViewport", "glScissor"}
+
+
+def without_library_presenting(calls):
+    """The calls without the SDL library's own presentation of its frame buffer object: in
+    each run of calls that presenting is made of, those from the first that the program never
+    makes (or a glClearColor, which it makes only before its first frame) to the last it never makes."""
+    out, run = [], []
+
+    def flush():
+        marks = [n for n, c in enumerate(run) if c.name in _LIBRARY_ONLY]
+        if any(c.name == "glBindFramebuffer" for c in run):
+            first = next(n for n, c in enumerate(run) if c.name in _LIBRARY_ONLY or c.name == "glClearColor")
+            out.extend(run[:first] + run[marks[-1] + 1:])
+        else:
+            out.extend(run)
+        run.clear()
+
+    for call in calls:
+        if call.name in _PRESENTING:
+            run.append(call)
+            continue
+        flush()
+        out.append(call)
+    flush()
+    return out
+
+
+def read_calls(trace, calls=None, raw=False):
+    """The calls of a trace as Call objects via `apitrace pickle`; calls is a callset string or [(first, last)].
+    Unless raw, the SDL library's own presentation of a frame buffer object is left out."""
     args = ["apitrace", "pickle"]
     callset = _callset(calls)
     if callset:
@@ -466,12 +515,25 @@ def read_calls(trace, calls=None):
         err = proc.stderr.read()
     if proc.returncode != 0:
         raise HarnessError("apitrace pickle failed: " + err.decode(errors="replace"))
-    return result
+    return result if raw else without_library_presenting(result)
+
+
+# The program's last call of its GL set-up, before its first frame; no SDL library sets fog.
+SET_UP_END = "glFogfv"
+# More than the frames an SDL library may swap itself while the ten tries open windows.
+_LIBRARY_FRAMES_AT_MOST = 12
 
 
 def frame_ends(trace):
-    """The call numbers of the calls that end frames, in order."""
-    return [c.no for c in read_calls(trace, "frame")]
+    """The call numbers of the calls that end the program's frames, in order. The frames an SDL
+    library clears and swaps itself while a window opens (the compatibility library over SDL2
+    does, once per try) come before the program's GL set-up and are left out."""
+    ends = [c.no for c in read_calls(trace, "frame")]
+    if not ends:
+        return ends
+    head = read_calls(trace, [(0, ends[min(len(ends), _LIBRARY_FRAMES_AT_MOST) - 1])], raw=True)
+    set_up = next((c.no for c in head if c.name == SET_UP_END), None)
+    return ends if set_up is None else [end for end in ends if end > set_up]
 
 
 def split_frames(calls):
