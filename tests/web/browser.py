@@ -66,13 +66,26 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        name = self.path.split("?")[0].lstrip("/")
+        if name in self.server.missing:
+            self.send_error(404)
+            return
+        time.sleep(self.server.slow.get(name, 0))
+        super().do_GET()
+
 
 class PageServer:
-    """A static HTTP server of one directory on 127.0.0.1, on a free port, in a thread."""
+    """A static HTTP server of one directory on 127.0.0.1, on a free port, in a thread.
 
-    def __init__(self, directory):
+    Files named in missing are not found (404); those in slow ({name: seconds}) answer late.
+    """
+
+    def __init__(self, directory, missing=(), slow=None):
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                                      functools.partial(_Handler, directory=directory))
+        self.httpd.missing = set(missing)
+        self.httpd.slow = dict(slow or {})
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def url(self, path):
@@ -245,15 +258,15 @@ class Page:
     def canvas_box(self):
         return box(self, "#canvas")
 
-    def screenshot(self, selector=None):
-        """The canvas as shown, 1024 x 576 (or the whole page), as a harness.Image."""
-        clip = {}
-        if selector != "page":
-            x, y, w, h = self.canvas_box()
-            clip = dict(clip=dict(x=x, y=y, width=w, height=h, scale=1))
-        else:
-            clip = dict(captureBeyondViewport=False)
-        return png_image(base64.b64decode(self.send("Page.captureScreenshot", format="png", **clip)["data"]))
+    def screenshot(self):
+        """The canvas as shown, 1024 x 576, as a harness.Image."""
+        x, y, w, h = self.canvas_box()
+        return png_image(base64.b64decode(self.send("Page.captureScreenshot", format="png",
+                                                    clip=dict(x=x, y=y, width=w, height=h, scale=1))["data"]))
+
+    def page_png(self):
+        """The viewport as PNG bytes."""
+        return base64.b64decode(self.send("Page.captureScreenshot", format="png")["data"])
 
     def set_viewport(self, width, height, mobile=False):
         """The window's inner size; mobile as a phone: the viewport tag counts and touch is on."""
@@ -524,13 +537,14 @@ class BiDiPage:
     def canvas_box(self):
         return box(self, "#canvas")
 
-    def screenshot(self, selector=None):
-        clip = {}
-        if selector != "page":
-            x, y, w, h = self.canvas_box()
-            clip = dict(clip={"type": "box", "x": x, "y": y, "width": w, "height": h})
-        data = self.bidi.send("browsingContext.captureScreenshot", context=self.context, **clip)["data"]
+    def screenshot(self):
+        x, y, w, h = self.canvas_box()
+        data = self.bidi.send("browsingContext.captureScreenshot", context=self.context,
+                              clip={"type": "box", "x": x, "y": y, "width": w, "height": h})["data"]
         return png_image(base64.b64decode(data))
+
+    def page_png(self):
+        return base64.b64decode(self.bidi.send("browsingContext.captureScreenshot", context=self.context)["data"])
 
     def set_viewport(self, width, height, mobile=False):
         self.bidi.send("browsingContext.setViewport", context=self.context,
@@ -699,9 +713,10 @@ class WebDriverPage:
     def canvas_box(self):
         return box(self, "#canvas")
 
-    def screenshot(self, selector=None):
-        if selector == "page":
-            return png_image(base64.b64decode(self.call("GET", "/screenshot")))
+    def page_png(self):
+        return base64.b64decode(self.call("GET", "/screenshot"))
+
+    def screenshot(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
         element_id = next(iter(element.values()))
         return png_image(base64.b64decode(self.call("GET", "/element/%s/screenshot" % element_id)))
