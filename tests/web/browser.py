@@ -699,7 +699,12 @@ class WebDriverPage:
         self.call("POST", "/actions", {"actions": key_actions("keyDown", names)})
 
     def key_up(self, *names):
-        self.call("POST", "/actions", {"actions": key_actions("keyUp", names)})
+        # WebKitGTK sends a key's keyup only while it is the key pressed last, so each key is
+        # pressed once more (a repeat to the page) right before it goes up.
+        actions = []
+        for name in names:
+            actions += [{"type": "keyDown", "value": WEBDRIVER_KEYS[name]}, {"type": "keyUp", "value": WEBDRIVER_KEYS[name]}]
+        self.call("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
 
     def hold(self, names, ms):
         self.key_down(*names)
@@ -717,9 +722,12 @@ class WebDriverPage:
         return base64.b64decode(self.call("GET", "/screenshot"))
 
     def screenshot(self):
-        element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
-        element_id = next(iter(element.values()))
-        return png_image(base64.b64decode(self.call("GET", "/element/%s/screenshot" % element_id)))
+        # Cut from the viewport's screenshot: WebKitGTK's element screenshot of the canvas may
+        # miss the top of a frame the program is still drawing.
+        x, y, w, h = (int(round(v)) for v in self.canvas_box())
+        ppm = subprocess.run(["convert", "png:-", "-alpha", "off", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+                              "ppm:-"], input=self.page_png(), stdout=subprocess.PIPE, check=True).stdout
+        return harness.parse_ppm(ppm)
 
     def set_viewport(self, width, height, mobile=False):
         """Resizes the window until the page's inner size is width x height (the window adds its frame)."""
