@@ -16,8 +16,10 @@ if [ "${1:-}" = "--tests" ]; then
   # The ARM64 cross compiler and the user-mode emulator that runs its tests.
   packages="$packages g++-aarch64-linux-gnu qemu-user"
 fi
-# With "--web", also the browser build's compiler and the browser its tests run in.
-case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket" ;; esac
+# With "--web", also the browser build's compiler and the browsers its tests run in: Chromium, Firefox
+# ESR and WebKitGTK's MiniBrowser with its WebDriver (the same names on Debian 12 and 13).
+case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket firefox-esr
+libwebkit2gtk-4.1-0 webkit2gtk-driver" ;; esac
 
 missing=""
 for p in $packages; do

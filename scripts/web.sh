@@ -3,8 +3,11 @@
 # Builds the viewer for the browser with Emscripten into build-web/: the page
 # orvane.html with orvane.js, orvane.wasm and orvane.data (the pictures, under
 # img/ in the virtual file system). With "--test", builds the test page into
-# build-web/test/ instead, which records the arrays handed to the GL.
-# The last line printed is the path of the page.
+# build-web/test/ instead, which records the arrays handed to the GL and keeps
+# the console from the start (src/web/test_hooks.js).
+# The page build also writes the one-file page, build-web/orvane-standalone.html,
+# and prints its path on the line before the page's; the last line printed is
+# the path of the page.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --web
@@ -42,7 +45,16 @@ em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include 
   -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
   -sDISABLE_EXCEPTION_CATCHING=0 \
   --preload-file img/info1.bmp@img/info1.bmp --preload-file img/info2.bmp@img/info2.bmp \
-  --js-library src/web/webgl_draw.js --post-js src/web/keypad.js \
+  --js-library src/web/webgl_draw.js --js-library src/web/webgl_context.js \
+  --post-js src/web/keypad.js --post-js src/web/buttons.js \
   -o "$out/orvane.js"
-cp src/web/page.html "$out/orvane.html"
+if [ "$variant" = test ]; then
+  cp src/web/test_hooks.js "$out/test_hooks.js"
+  sed 's|^<meta charset="utf-8">$|&\n<script src="test_hooks.js"></script>|' src/web/page.html >"$out/orvane.html"
+  grep -q 'src="test_hooks.js"' "$out/orvane.html"
+else
+  cp src/web/page.html "$out/orvane.html"
+  python3 scripts/standalone_page.py "$out" "$out/orvane-standalone.html"
+  echo "$PWD/$out/orvane-standalone.html"
+fi
 echo "$PWD/$out/orvane.html"

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The page's buttons as the program's keys: a button held by a mouse, a pen or
+// a finger is its key held down, handed to the browser SDL as the keyboard's
+// events are, so the program sees it in key_state like the key itself.
+// Appended to the generated script, where SDL is in scope.
+(function () {
+  // data-key -> the keyboard event of the key: keyCode, code, key, location (3 = keypad).
+  var keys = {
+    '1': [49, 'Digit1', '1', 0], '2': [50, 'Digit2', '2', 0], '3': [51, 'Digit3', '3', 0],
+    q: [81, 'KeyQ', 'q', 0], a: [65, 'KeyA', 'a', 0], w: [87, 'KeyW', 'w', 0],
+    s: [83, 'KeyS', 's', 0], e: [69, 'KeyE', 'e', 0], d: [68, 'KeyD', 'd', 0],
+    up: [38, 'ArrowUp', 'ArrowUp', 0], down: [40, 'ArrowDown', 'ArrowDown', 0],
+    left: [37, 'ArrowLeft', 'ArrowLeft', 0], right: [39, 'ArrowRight', 'ArrowRight', 0],
+    'keypad +': [107, 'NumpadAdd', '+', 3], 'keypad -': [109, 'NumpadSubtract', '-', 3],
+    'keypad 0': [96, 'Numpad0', '0', 3], escape: [27, 'Escape', 'Escape', 0]
+  };
+
+  function send(name, down) {
+    var k = keys[name];
+    SDL.receiveEvent({type: down ? 'keydown' : 'keyup', keyCode: k[0], code: k[1], key: k[2], location: k[3],
+                      preventDefault: function () {}});
+  }
+
+  // The pointers holding each key: the key goes up when the last one lets go.
+  var holding = {};
+
+  function press(button, event) {
+    var name = button.dataset.key;
+    // No focus moves to the button (keys keep going where they went) and no text is selected.
+    event.preventDefault();
+    // A finger is captured by the button it touched; without that, sliding off lets go as a mouse does.
+    if (button.hasPointerCapture && button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+    var pointers = holding[name] || (holding[name] = {});
+    if (pointers[event.pointerId]) return;
+    var first = Object.keys(pointers).length === 0;
+    pointers[event.pointerId] = true;
+    button.classList.add('held');
+    if (first) send(name, true);
+  }
+
+  function release(button, event) {
+    var name = button.dataset.key, pointers = holding[name];
+    if (!pointers || !pointers[event.pointerId]) return;
+    delete pointers[event.pointerId];
+    if (Object.keys(pointers).length) return;
+    button.classList.remove('held');
+    send(name, false);
+  }
+
+  var buttons = document.querySelectorAll('button[data-key]');
+  for (var i = 0; i < buttons.length; i++) {
+    (function (button) {
+      button.addEventListener('pointerdown', function (event) { press(button, event); });
+      ['pointerup', 'pointerleave', 'pointercancel'].forEach(function (type) {
+        button.addEventListener(type, function (event) { release(button, event); });
+      });
+      // A long touch would open the context menu and a click would take the focus.
+      button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+      button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    })(buttons[i]);
+  }
+})();

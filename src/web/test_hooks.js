@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Test build only, the page's first script. Keeps the console lines and the
+// errors from the very start for drivers that cannot listen to the console
+// (classic WebDriver loads the page before it may run a script), and with
+// "?webgl=none" in the address no canvas gives a WebGL context, as in a
+// browser that cannot make one.
+(function () {
+  var log = window.orvaneTest = {console: [], errors: []};
+  function text(args) { return Array.prototype.map.call(args, String).join(" "); }
+  var print = console.log, printErr = console.error;
+  console.log = function () { log.console.push(text(arguments)); return print.apply(console, arguments); };
+  console.error = function () { log.errors.push(text(arguments)); return printErr.apply(console, arguments); };
+  window.addEventListener("error", function (event) { log.errors.push("uncaught: " + event.message); });
+  window.addEventListener("unhandledrejection", function (event) {
+    log.errors.push("unhandled rejection: " + event.reason);
+  });
+  if (/[?&]webgl=none\b/.test(location.search)) {
+    var getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type) {
+      return /webgl/.test(type) ? null : getContext.apply(this, arguments);
+    };
+  }
+})();
