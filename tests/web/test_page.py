@@ -95,8 +95,6 @@ class InfoScreenTest(PageCase):
 
     def test_console_lines(self):
         setup, report, after = viewer.split_startup("\n".join(self.page.console))
-        # The browser's WebGL context is made at the first attempt.
-        self.assertEqual(setup, [])
         # The report says what the context has, as the page's WebGL answers it.
         bits, depth, samples = self.page.evaluate(
             "(() => { const g = document.getElementById('canvas').getContext('webgl');"
@@ -108,6 +106,10 @@ class InfoScreenTest(PageCase):
                                   "Got %d x multisampling" % samples if samples else "Didn't get multisampling"])
         # Every engine here gives what the program asks for, but 4 samples where it asks for 16.
         self.assertEqual((bits, depth, samples), (32, 24, 4))
+        # So the tries for 16 and 8 are given up for too few samples, as on the desktop, and 4 is kept.
+        kept = next(n for n, (_, asked) in enumerate(viewer.ATTEMPTS) if asked <= samples)
+        self.assertTrue(viewer.lines_match(setup, viewer.chain_lines(kept + 1)), setup)
+        self.assertEqual([line for line in setup if line.startswith("SDL_SetVideoMode")], [])
         self.assertEqual(after, [viewer.reader_line(p) for p in viewer.PICTURES])
         # The error console holds only the GL emulation's own notes that it is in use: no exception.
         self.page.pump()
