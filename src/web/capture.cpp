@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Test build only: records the arrays handed to the GL with the state each is
-// drawn under, frame by frame, and
-// tells which of the program's keys key_state holds, for the browser tests.
+// drawn under, frame by frame, and tells which of the program's keys key_state
+// holds, for the browser tests.
 #include <emscripten.h>
 
 #include <cmath>

@@ -251,13 +251,16 @@ class KeysTest(PageCase):
 
     # (keys pressed, the program keys key_state must hold). Keypad keys come
     # as the browser reports them under NumLock on and off; keypad 8 is not
-    # the up arrow, whatever NumLock says, as on the desktop.
+    # the up arrow, whatever NumLock says, as on the desktop. key_state changes
+    # only when the program reads its events, so a key that must not show is
+    # pressed before a sentinel that must: once the sentinel shows, the key
+    # before it has been read too. "1" does nothing in a scene.
     TABLE = [(["1"], {"1"}), (["2"], {"2"}), (["3"], {"3"}),
              (["q", "w", "e"], {"q", "w", "e"}), (["a", "s", "d"], {"a", "s", "d"}),
              (["Up", "Right"], {"Up", "Right"}), (["Down", "Left"], {"Down", "Left"}),
              (["KP_Add"], {"KP_Add"}), (["KP_Subtract"], {"KP_Subtract"}),
              (["KP_0"], {"KP_0"}), (["KP_Insert"], {"KP_0"}),
-             (["KP_8"], set()), (["KP_Up"], set())]
+             (["KP_8", "1"], {"1"}), (["KP_Up", "1"], {"1"})]
 
     def test_keys_reach_key_state(self):
         self.start_scene("3")
