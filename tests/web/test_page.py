@@ -352,7 +352,23 @@ def compare(web, desktop):
 
 
 class DesktopComparisonTest(PageCase):
-    """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame."""
+    """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame.
+
+    The arrays tests check what the page hands to WebGL, state included, bit
+    for bit; this one checks what only pixels show: that the page's own shader
+    fogs, blends and rasterises as the desktop's GL does.
+    """
+
+    # Per scene: (share of pixels with a channel more than 48 apart, mean difference per channel, PSNR in dB).
+    # Only rasterisation differs: SwiftShader and llvmpipe choose a few different pixels along a line or a
+    # triangle edge, or for a point that falls on a pixel border, and resolve multisampled edges with
+    # different sample patterns. Measured in five runs, identical in each: the hypercube 0.070 %, 0.233,
+    # 41.64 dB; the dense cloud 0.240 %, 0.284, 37.79 dB; the sparse cloud 0.0014 %, 0.003, 56.94 dB.
+    # With the shader's fog end 1.0 too far: 0.071 %, 0.589, 39.29 dB; 0.323 %, 0.387, 36.87 dB;
+    # 0.0019 %, 0.004, 56.27 dB. With its fog off: 1.157 %, 3.377, 26.95 dB; 1.240 %, 0.980, 29.34 dB;
+    # 0.0109 %, 0.009, 49.86 dB. The hypercube's faces show a wrong fog range, the sparse cloud's dim
+    # points missing fog: the bounds sit between.
+    BOUNDS = {"1": (0.0015, 0.40, 40.0), "2": (0.0040, 0.45, 35.5), "3": (0.00005, 0.006, 53.5)}
 
     def test_scenes_as_on_the_desktop(self):
         def check(key):
@@ -368,18 +384,10 @@ class DesktopComparisonTest(PageCase):
             mean, far, psnr = compare(web, desktop)
             print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
                   " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
-            # Both show the same frame at the start angles, so only rasterisation differs:
-            # SwiftShader and llvmpipe choose a few different pixels along a line or a
-            # triangle edge, or for a point that falls on a pixel border, and resolve
-            # multisampled edges with different sample patterns. Measured here: the
-            # hypercube 0.07 % of the pixels more than 48 levels apart, mean 0.23
-            # levels, 41.6 dB; the dense cloud 0.24 %, 0.28, 37.8 dB (single points
-            # one pixel over); the sparse cloud 0.001 %, 0.003, 56.9 dB. The bounds leave room for that and fail on a
-            # wrong matrix, fog range, blend or colour, which change whole faces or
-            # clouds (with the GL emulation's own gluLookAt the faces fill both halves).
-            self.assertLess(far, 0.005)
-            self.assertLess(mean, 1.0)
-            self.assertGreater(psnr, 35.0)
+            most_far, most_mean, least_psnr = self.BOUNDS[key]
+            self.assertLess(far, most_far)
+            self.assertLess(mean, most_mean)
+            self.assertGreater(psnr, least_psnr)
             for column in (511, 512):
                 self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)},
                                  "divider column %d" % column)
