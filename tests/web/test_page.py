@@ -119,6 +119,34 @@ class SceneArraysTest(PageCase):
             self.assert_arrays(frame, a.draws(self.SCENES[key](), texcoord=a.scene_start_texcoord()))
         self.in_each_scene("123", check)
 
+    def test_frame_with_the_camera_raised_and_moved_back(self):
+        """Up and keypad plus move the eye, the view and the fog band with it; the orbit angle stays 0."""
+        self.start_scene("1")
+        self.page.key_down("Up", "KP_Add")
+        harness.wait_until(lambda: browser.held_keys(self.page) == {"Up", "KP_Add"} or None, 5, what="keys held")
+        time.sleep(0.3)
+        self.page.key_up("Up", "KP_Add")
+        harness.wait_until(lambda: browser.held_keys(self.page) == set() or None, 5, what="release")
+        frame = self.captured()[0]
+        # The two keys may reach the program a frame or two apart: each field has its own count of steps.
+        heights = m.angle_sequence(1000, 0.1)
+        distances = [8.0]
+        while len(distances) < 1000:
+            distances.append(m.f32(distances[-1] + 0.1))
+        fog = tuple(a.float_of(w) for w in frame[0][2][1:3])
+        cameras = [(h, d) for h in heights[1:] for d in distances[1:]
+                   if (m.f32(math.sqrt(d * d + h * h) - 2), m.f32(math.sqrt(d * d + h * h) + 3)) == fog]
+        self.assertNotEqual(cameras, [], "no raised and moved back camera has the fog range %r" % (fog,))
+        draw = g.hypercube_draw((0.0, 0.0, 0.0))
+        wants = []
+        for height, distance in cameras:
+            calls = []
+            for eye in (0, 1):
+                calls += g.begin_eye_view(eye) + g.camera_apply(eye, 0.0, height, distance) + draw
+            wants.append(a.draws(calls + g.divider_and_swap(), texcoord=a.scene_start_texcoord()))
+        if not any(a.differences(frame, want) == [] for want in wants):
+            self.assert_arrays(frame, wants[0])
+
 
 class TurnedArraysTest(PageCase):
     """The clouds while q, w and e turn all three angles: trails over many past angles, bit for bit.
