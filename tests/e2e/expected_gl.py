@@ -56,7 +56,7 @@ class LookAt:
     def rotation(self):
         """The column-major rotation of the view, in double (GLU computes it in float: compare loosely)."""
         ex, ey, ez = self.eye
-        f = [0.0 - ex, 0.0 - ey, 0.0 - ez]  # centre minus eye, as GLU forms it (the sign of a zero counts)
+        f = [-ex, -ey, -ez]
         n = math.sqrt(sum(c * c for c in f))
         f = [c / n for c in f]
         s = [f[1] * 0 - f[2] * 1, f[2] * 0 - f[0] * 0, f[0] * 1 - f[1] * 0]
