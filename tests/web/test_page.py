@@ -120,7 +120,7 @@ class SceneArraysTest(PageCase):
         self.in_each_scene("123", check)
 
     def test_frame_with_the_camera_raised_and_moved_back(self):
-        """Up and keypad plus move the eye, the view and the fog band with it; the orbit angle stays 0."""
+        # Up and keypad plus move the eye, the view and the fog band with it; the orbit angle stays 0.
         self.start_scene("1")
         self.page.key_down("Up", "KP_Add")
         harness.wait_until(lambda: browser.held_keys(self.page) == {"Up", "KP_Add"} or None, 5, what="keys held")
