@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Test build only: records the arrays handed to the GL, frame by frame, and
-// tells which of the program's keys key_state holds, for the browser tests.
+// Test build only: records the arrays handed to the GL with the state each is
+// drawn under, frame by frame, and tells which of the program's keys key_state
+// holds, for the browser tests.
 #include <emscripten.h>
 
 #include <cmath>
@@ -12,9 +13,13 @@
 #include "web/immediate.h"
 
 extern "C" void emscripten_glClear(GLbitfield mask);
+extern "C" void orvane_webgl_state(std::uint32_t* out);
 
-// Words: 0xFFFFFFFF opens a frame; a draw is its mode, its vertex count and
-// then nine float bit patterns per vertex (x y z r g b a s t).
+static const std::size_t state_words = 40;
+
+// Words: 0xFFFFFFFF opens a frame; a draw is its mode, its vertex count, the
+// 40 words of the state it is drawn under (orvane_webgl_state) and then nine
+// float bit patterns per vertex (x y z r g b a s t).
 static std::vector<std::uint32_t> words;
 static int frames_wanted = 0;
 static bool recording = false;
@@ -38,9 +43,10 @@ void record_draw(GLenum mode, const std::vector<WebVertex>& vertices)
     words.push_back(mode);
     words.push_back(std::uint32_t(vertices.size()));
     const std::size_t at = words.size();
-    words.resize(at + vertices.size() * 9);
+    words.resize(at + state_words + vertices.size() * 9);
+    orvane_webgl_state(&words[at]);
     static_assert(sizeof(WebVertex) == 9 * sizeof(std::uint32_t), "nine packed floats");
-    std::memcpy(&words[at], vertices.data(), vertices.size() * sizeof(WebVertex));
+    std::memcpy(&words[at + state_words], vertices.data(), vertices.size() * sizeof(WebVertex));
 }
 
 // The keys the program reads, in the order of the bits of orvane_held_keys.

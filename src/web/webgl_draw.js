@@ -153,6 +153,37 @@ mergeInto(LibraryManager.library, {
     OrvaneDraw.queue(mode, pointer, count);
   },
 
+  // Test build: the state a draw is made under, 40 words at out: fog on, start and end; blending on,
+  // its source and destination factors for colour and for alpha; the modelview and the projection
+  // matrix as WebGL takes them, in float.
+  $OrvaneState: {blend: null},
+  orvane_webgl_state__deps: ['$GLEmulation', '$GLImmediate', '$GLImmediateSetup', '$OrvaneState'],
+  orvane_webgl_state: function(out) {
+    var e = GLEmulation, at = out >> 2;
+    HEAPU32[at] = e.fogEnabled ? 1 : 0;
+    HEAPF32[at + 1] = e.fogStart;
+    HEAPF32[at + 2] = e.fogEnd;
+    if (!OrvaneState.blend) {
+      // WebGL's queries wait for the GPU process, too long for every draw of the dense cloud: the
+      // blending is read again after each call that may change it. The prototype's methods, as the
+      // context's own send the queue first.
+      var gl = Object.getPrototypeOf(GLctx);
+      if (OrvaneState.blend === null) {
+        ['enable', 'disable', 'blendFunc', 'blendFuncSeparate'].forEach(function(name) {
+          var method = GLctx[name];
+          GLctx[name] = function() { OrvaneState.blend = false; return method.apply(GLctx, arguments); };
+        });
+      }
+      OrvaneState.blend = [gl.isEnabled.call(GLctx, 0x0BE2 /* GL_BLEND */) ? 1 : 0].concat(
+        [0x80C9, 0x80C8, 0x80CB, 0x80CA].map(function(name) {  // GL_BLEND_SRC_RGB, _DST_RGB, _SRC_ALPHA, _DST_ALPHA
+          return gl.getParameter.call(GLctx, name);
+        }));
+    }
+    HEAPU32.set(OrvaneState.blend, at + 3);
+    HEAPF32.set(GLImmediate.matrix[0], at + 8);
+    HEAPF32.set(GLImmediate.matrix[1], at + 24);
+  },
+
   orvane_webgl_send__deps: ['$OrvaneDraw'],
   orvane_webgl_send: function() {
     if (OrvaneDraw.draws.length) OrvaneDraw.send();

@@ -153,6 +153,34 @@ class SceneArraysTest(PageCase):
             self.assert_arrays(frame, a.draws(self.SCENES[key](), texcoord=a.scene_start_texcoord()))
         self.in_each_scene("123", check)
 
+    def test_frame_with_the_camera_raised_and_moved_back(self):
+        # Up and keypad plus move the eye, the view and the fog band with it; the orbit angle stays 0.
+        self.start_scene("1")
+        self.page.key_down("Up", "KP_Add")
+        harness.wait_until(lambda: browser.held_keys(self.page) == {"Up", "KP_Add"} or None, 5, what="keys held")
+        time.sleep(0.3)
+        self.page.key_up("Up", "KP_Add")
+        harness.wait_until(lambda: browser.held_keys(self.page) == set() or None, 5, what="release")
+        frame = self.captured()[0]
+        # The two keys may reach the program a frame or two apart: each field has its own count of steps.
+        heights = m.angle_sequence(1000, 0.1)
+        distances = [8.0]
+        while len(distances) < 1000:
+            distances.append(m.f32(distances[-1] + 0.1))
+        fog = tuple(a.float_of(w) for w in frame[0][2][1:3])
+        cameras = [(h, d) for h in heights[1:] for d in distances[1:]
+                   if (m.f32(math.sqrt(d * d + h * h) - 2), m.f32(math.sqrt(d * d + h * h) + 3)) == fog]
+        self.assertNotEqual(cameras, [], "no raised and moved back camera has the fog range %r" % (fog,))
+        draw = g.hypercube_draw((0.0, 0.0, 0.0))
+        wants = []
+        for height, distance in cameras:
+            calls = []
+            for eye in (0, 1):
+                calls += g.begin_eye_view(eye) + g.camera_apply(eye, 0.0, height, distance) + draw
+            wants.append(a.draws(calls + g.divider_and_swap(), texcoord=a.scene_start_texcoord()))
+        if not any(a.differences(frame, want) == [] for want in wants):
+            self.assert_arrays(frame, wants[0])
+
 
 @only_in_chromium
 class TurnedArraysTest(PageCase):
@@ -288,13 +316,16 @@ class KeysTest(PageCase):
 
     # (keys pressed, the program keys key_state must hold). Keypad keys come
     # as the browser reports them under NumLock on and off; keypad 8 is not
-    # the up arrow, whatever NumLock says, as on the desktop.
+    # the up arrow, whatever NumLock says, as on the desktop. key_state changes
+    # only when the program reads its events, so a key that must not show is
+    # pressed before a sentinel that must: once the sentinel shows, the key
+    # before it has been read too. "1" does nothing in a scene.
     TABLE = [(["1"], {"1"}), (["2"], {"2"}), (["3"], {"3"}),
              (["q", "w", "e"], {"q", "w", "e"}), (["a", "s", "d"], {"a", "s", "d"}),
              (["Up", "Right"], {"Up", "Right"}), (["Down", "Left"], {"Down", "Left"}),
              (["KP_Add"], {"KP_Add"}), (["KP_Subtract"], {"KP_Subtract"}),
              (["KP_0"], {"KP_0"}), (["KP_Insert"], {"KP_0"}),
-             (["KP_8"], set()), (["KP_Up"], set())]
+             (["KP_8", "1"], {"1"}), (["KP_Up", "1"], {"1"})]
 
     def test_keys_reach_key_state(self):
         self.start_scene("3")
@@ -594,7 +625,23 @@ def compare(web, desktop):
 
 @only_in_chromium
 class DesktopComparisonTest(PageCase):
-    """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame."""
+    """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame.
+
+    The arrays tests check what the page hands to WebGL, state included, bit
+    for bit; this one checks what only pixels show: that the page's own shader
+    fogs, blends and rasterises as the desktop's GL does.
+    """
+
+    # Per scene: (share of pixels with a channel more than 48 apart, mean difference per channel, PSNR in dB).
+    # Only rasterisation differs: SwiftShader and llvmpipe choose a few different pixels along a line or a
+    # triangle edge, or for a point that falls on a pixel border, and resolve multisampled edges with
+    # different sample patterns. Measured in five runs, identical in each: the hypercube 0.070 %, 0.233,
+    # 41.64 dB; the dense cloud 0.240 %, 0.284, 37.79 dB; the sparse cloud 0.0014 %, 0.003, 56.94 dB.
+    # With the shader's fog end 1.0 too far: 0.071 %, 0.589, 39.29 dB; 0.323 %, 0.387, 36.87 dB;
+    # 0.0019 %, 0.004, 56.27 dB. With its fog off: 1.157 %, 3.377, 26.95 dB; 1.240 %, 0.980, 29.34 dB;
+    # 0.0109 %, 0.009, 49.86 dB. The hypercube's faces show a wrong fog range, the sparse cloud's dim
+    # points missing fog: the bounds sit between.
+    BOUNDS = {"1": (0.0015, 0.40, 40.0), "2": (0.0040, 0.45, 35.5), "3": (0.00005, 0.006, 53.5)}
 
     def test_scenes_as_on_the_desktop(self):
         def check(key):
@@ -610,18 +657,10 @@ class DesktopComparisonTest(PageCase):
             mean, far, psnr = compare(web, desktop)
             print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
                   " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
-            # Both show the same frame at the start angles, so only rasterisation differs:
-            # SwiftShader and llvmpipe choose a few different pixels along a line or a
-            # triangle edge, or for a point that falls on a pixel border, and resolve
-            # multisampled edges with different sample patterns. Measured here: the
-            # hypercube 0.07 % of the pixels more than 48 levels apart, mean 0.23
-            # levels, 41.6 dB; the dense cloud 0.24 %, 0.28, 37.8 dB (single points
-            # one pixel over); the sparse cloud 0.001 %, 0.003, 56.9 dB. The bounds leave room for that and fail on a
-            # wrong matrix, fog range, blend or colour, which change whole faces or
-            # clouds (with the GL emulation's own gluLookAt the faces fill both halves).
-            self.assertLess(far, 0.005)
-            self.assertLess(mean, 1.0)
-            self.assertGreater(psnr, 35.0)
+            most_far, most_mean, least_psnr = self.BOUNDS[key]
+            self.assertLess(far, most_far)
+            self.assertLess(mean, most_mean)
+            self.assertGreater(psnr, least_psnr)
             for column in (511, 512):
                 self.assertEqual({web.pixel(column, y) for y in range(576)}, {(255, 255, 255)},
                                  "divider column %d" % column)
