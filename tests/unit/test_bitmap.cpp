@@ -442,4 +442,3 @@ TEST_F(Bitmap, SymbolicLinkToAPictureIsFollowed)
     EXPECT_EQ(r.rgb(), p.rgb);
     EXPECT_EQ(r.output, "Loaded 24 bit bmp.\n");
 }
-
