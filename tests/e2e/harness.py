@@ -533,6 +533,9 @@ def main():
     result = unittest.main(argv=argv, verbosity=2, exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)
+    if not result.testsRun:
+        print("no test ran")
+        sys.exit(1)
     if result.skipped:
         print("%d of %d tests skipped" % (len(result.skipped), result.testsRun))
         sys.exit(SKIP_STATUS)
