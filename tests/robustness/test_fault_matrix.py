@@ -31,11 +31,6 @@ TEXTURE_LIMIT = 16384
 GL_MAX_TEXTURE_SIZE = 0x0D33
 
 
-def start_scene(app, key, showing=viewer.showing_scene):
-    """Holds the scene's key until the scene shows: its divider, white between the halves."""
-    app.hold_until([key], lambda: showing(app.screenshot()), "scene " + key)
-
-
 def past_limit(width, height):
     return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, TEXTURE_LIMIT)
 
@@ -92,7 +87,7 @@ class Case(unittest.TestCase):
         """After a few frames of the info screen chooses a scene, lets it run, quits with Escape."""
         app.wait_window()
         app.show_frames(2)
-        start_scene(app, SCENE_KEYS[scene])
+        viewer.start_scene(app, SCENE_KEYS[scene])
         app.show_frames(frames)
         app.tap("Escape")
         app.wait_exit()
@@ -123,8 +118,7 @@ class DisplayFaults(Case):
                 harness.Program(x, cwd=cwd) as app:
             app.wait_window()
             app.show_frames(2)
-            # A 16-bit screen reads white back a little below 255.
-            start_scene(app, "1", lambda shot: min(shot.pixel(511, 500) + shot.pixel(512, 500)) >= 240)
+            viewer.start_scene(app, "1")
             app.show_frames(2)
             shot = app.screenshot()
             app.tap("Escape")
@@ -259,7 +253,7 @@ class QuitPaths(Case):
                 harness.Program(x, cwd=cwd, trace=True) as app:
             app.wait_window()
             app.show_frames(2)
-            start_scene(app, "3")
+            viewer.start_scene(app, "3")
             app.show_frames(2)
             app.close_window()
             app.wait_exit()
