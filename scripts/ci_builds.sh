@@ -114,7 +114,9 @@ echo "== scenes 1 to 3 end to end:$e2e_builds"
 failed=""
 set -- $e2e_pids
 for name in $e2e_builds; do
-  wait "$1" || failed="$failed $name"
+  # All three scenes must have run: a renamed one would leave the filter fewer.
+  { wait "$1" && grep -q 'tests passed, 0 tests failed out of 3$' "build-$name/e2e.log"; } ||
+    failed="$failed $name"
   shift
   grep -E '^[0-9]+/[0-9]+ Test' "build-$name/e2e.log" | sed "s/^/$name: /"
 done
