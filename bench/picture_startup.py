@@ -81,7 +81,7 @@ class LineClock:
 def report_end(lines):
     """The index of the report's last line (the multisampling line), or None."""
     for n, (_, line) in enumerate(lines):
-        if robust.REPORT_LINES[3].fullmatch(line):
+        if robust.REPORT[3].fullmatch(line):
             return n
     return None
 
@@ -109,9 +109,9 @@ def one_run(upper, as_nobody):
             seconds = clock.lines[end + 2][0] - clock.lines[end][0]
             pictures = [line for _, line in clock.lines[end + 1:end + 3]]
             app.wait_window()
-            time.sleep(0.2)
-            app.hold(["1"], 300)
-            time.sleep(0.3)
+            app.show_frames(2)
+            app.hold_frames(["1"], 1)
+            app.show_frames(2)
             app.tap("Escape")
             status = app.wait_exit()
             if app.stderr():

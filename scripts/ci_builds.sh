@@ -40,9 +40,11 @@ configure() {
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" "$@" >/dev/null
 }
 
-# x86_stage NAME CXX CC FLAGS [targets]: build and run the unit tests; the
-# scenes run end to end after all builds are done.
+# x86_stage NAME CXX CC FLAGS [targets]: build and run the unit tests, then
+# start the scenes end to end in the background, beside the next builds: their
+# key holds wait for frames, not for time, so a busy machine only slows them.
 e2e_builds=""
+e2e_pids=""
 x86_stage() {
   name=$1 cxx=$2 cc=$3 flags=$4
   shift 4
@@ -60,7 +62,9 @@ x86_stage() {
     cmake --build "build-$name" -j"$jobs"
   fi
   "build-$name/tests/unit_tests" --gtest_brief=1
+  ctest --test-dir "build-$name" -R "$scenes" --no-tests=error -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 &
   e2e_builds="$e2e_builds $name"
+  e2e_pids="$e2e_pids $!"
 }
 
 x86_stage gcc-v3 g++ gcc "-march=x86-64-v3"
@@ -106,14 +110,14 @@ else
 fi
 canary arm64 "$qemu" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 
-# One configuration at a time: the dense cloud's turn-key test needs a few
-# frames within its 200 ms key hold, which three dense clouds side by side
-# on a loaded machine do not always give.
 echo "== scenes 1 to 3 end to end:$e2e_builds"
 failed=""
+set -- $e2e_pids
 for name in $e2e_builds; do
-  ctest --test-dir "build-$name" -R "$scenes" -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 ||
+  # All three scenes must have run: a renamed one would leave the filter fewer.
+  { wait "$1" && grep -q 'tests passed, 0 tests failed out of 3$' "build-$name/e2e.log"; } ||
     failed="$failed $name"
+  shift
   grep -E '^[0-9]+/[0-9]+ Test' "build-$name/e2e.log" | sed "s/^/$name: /"
 done
 for name in $failed; do

@@ -30,12 +30,7 @@ esac
 echo "== end-to-end tests against the SDL 1.2 compatibility library ($compat_dir)"
 rm -f "$build/faults-sdl12-compat.jsonl"
 export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
-# The traced cloud tests count frames that this library draws through a
-# 16-sample frame buffer of its own: two of them at once on two cores never
-# catch up with their traces, so they run one at a time.
-serial=cloud
-LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -E "$serial" --output-on-failure -j"$jobs"
-LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -R "$serial" --output-on-failure -j1
+LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j"$jobs"
 unset ORVANE_FAULT_REPORT
 
 # Both single-threaded: the fuzzer runs beside the memcheck session.

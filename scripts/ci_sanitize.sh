@@ -48,7 +48,7 @@ if [ "$status" -eq 0 ] || ! grep -q "LeakSanitizer: detected memory leaks" build
 fi
 echo "canary end-to-end: the library leaks' report on stderr fails the fault matrix"
 status=0
-LSAN_OPTIONS="exitcode=86" ctest --test-dir build-sanitize -R '^e2e_startup$' --output-on-failure \
+LSAN_OPTIONS="exitcode=86" ctest --test-dir build-sanitize -R '^e2e_startup$' --no-tests=error --output-on-failure \
   >build-sanitize/canary-startup.log 2>&1 || status=$?
 if [ "$status" -eq 0 ] || ! grep -q "AssertionError: .* != ''" build-sanitize/canary-startup.log; then
   echo "an unsuppressed leak report did not fail the start-up test's empty-stderr check:"

@@ -69,9 +69,14 @@ class LookAt:
         return "LookAt(%r)" % (self.eye,)
 
 
+def eye_angle(eye, azimuth=0.0):
+    """The orbit angle of eye 0 or 1: formed in double, left to right, and stored as a float once."""
+    return m.f32(azimuth + eye / 10.0 - 0.05)
+
+
 def camera_eye(eye, azimuth=0.0, height=0.0, distance=8.0):
     """The eye position of eye 0 or 1 for a camera (defaults: the start camera), in double."""
-    angle = m.f32(m.f32(azimuth + m.f32(eye / m.f32(10.0))) - 0.05)
+    angle = eye_angle(eye, azimuth)
     return (distance * math.sin(angle), height, distance * math.cos(angle))
 
 
@@ -100,11 +105,12 @@ def divider_and_swap():
             (SWAP, ANY)]
 
 
-def scene_frame(draw):
-    """One stereo frame at the start camera: draw is the model's call list, the same for both eyes."""
+def scene_frame(draw, azimuth=0.0):
+    """One stereo frame with the camera at azimuth, else at the start: draw is the model's call list,
+    the same for both eyes."""
     calls = []
     for eye in (0, 1):
-        calls += begin_eye_view(eye) + camera_apply(eye) + draw
+        calls += begin_eye_view(eye) + camera_apply(eye, azimuth) + draw
     return calls + divider_and_swap()
 
 

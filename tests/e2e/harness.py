@@ -5,7 +5,7 @@ Typical use (every object is also a context manager that cleans up after itself)
 
     with XServer() as x, Program(x, trace=True) as app:
         app.wait_window()
-        app.hold(["1"], 200)
+        app.hold_frames(["1"], 2)
         app.tap("Escape")
         status = app.wait_exit()
         calls = read_calls(app.trace_path)
@@ -26,6 +26,8 @@ import tempfile
 import time
 import unittest
 
+import frame_watch
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Set by main() from the command line; the defaults suit a build in build/.
@@ -34,6 +36,17 @@ WM_DELETE = os.path.join(REPO, "build", "tests", "e2e", "wm_delete")
 
 # The call flag apitrace sets on the call that ends a frame (the buffer swap).
 CALL_FLAG_END_FRAME = 1 << 5
+
+# Frames a key may miss after it is pressed: the frame under way reads the key state
+# its previous event poll left, and that poll may have run just before the press.
+KEY_LAG_FRAMES = 2
+
+# How long a hold may wait for its frames: a generous bound for a loaded machine, never a figure a test checks.
+HOLD_TIMEOUT = 240.0
+
+# Exit status of a test script whose tests all passed or skipped, with at least one
+# skipped; CTest reports it as a skip (the SKIP_RETURN_CODE of the tests).
+SKIP_STATUS = 77
 
 
 _LIBC = ctypes.CDLL(None, use_errno=True)
@@ -227,6 +240,7 @@ class Program:
         self.stdout_pipe = stdout_pipe
         self.proc = None
         self.window = None
+        self.watch = None
         self.status = None
         self._out = self._err = None
 
@@ -282,6 +296,7 @@ class Program:
             time.sleep(0.05)
             return first if self._find_window() == first else None
         self.window = wait_until(stable, timeout, what="the Orvane window")
+        self.watch = frame_watch.FrameWatch(self.xserver.display, self.window)
         self.point_at_window()
         return self.window
 
@@ -308,11 +323,43 @@ class Program:
         """Releases the keys."""
         self._tool("xdotool", "keyup", *keys)
 
-    def hold(self, keys, ms):
-        """Holds the keys together for ms milliseconds, then releases them."""
+    def frames_shown(self):
+        """How many frames the window has shown since wait_window found it, up to this moment."""
+        return self.watch.count(sync=True)
+
+    def wait_frames_shown(self, count, timeout=HOLD_TIMEOUT):
+        """Waits until the window has shown at least count frames since wait_window; returns the count."""
+        deadline = time.monotonic() + timeout
+        while True:
+            seen = self.watch.count()
+            if seen >= count:
+                return seen
+            if not self.running():
+                raise HarnessError("the program ended after %d of %d frames" % (seen, count))
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise HarnessError("%d of %d frames shown after %.0f s" % (seen, count, timeout))
+            self.watch.wait(min(left, 0.1))
+
+    def show_frames(self, frames, timeout=HOLD_TIMEOUT):
+        """Waits until the window has shown `frames` more frames than now."""
+        return self.wait_frames_shown(self.frames_shown() + frames, timeout)
+
+    def hold_frames(self, keys, frames, timeout=HOLD_TIMEOUT):
+        """Holds the keys together until at least `frames` frames have read them, then releases them;
+        however slow the machine, only the timeout bounds the wait. Returns the frames shown meanwhile."""
         self.key_down(*keys)
         try:
-            time.sleep(ms / 1000.0)
+            start = self.frames_shown()
+            return self.wait_frames_shown(start + frames + KEY_LAG_FRAMES, timeout) - start
+        finally:
+            self.key_up(*keys)
+
+    def hold_until(self, keys, predicate, what, timeout=HOLD_TIMEOUT, interval=0.05):
+        """Holds the keys together until predicate() is true (the key's effect shows), then releases them."""
+        self.key_down(*keys)
+        try:
+            return wait_until(predicate, timeout, interval, what)
         finally:
             self.key_up(*keys)
 
@@ -340,45 +387,6 @@ class Program:
             raise HarnessError("program did not end within %.1f s" % timeout)
         return self.status
 
-    def frames_traced(self):
-        """How many frames the trace holds so far; apitrace writes in chunks, so small frames show up late."""
-        try:
-            return len(read_calls(self.trace_path, "frame"))
-        except HarnessError:
-            return 0
-
-    def trace_size(self):
-        """The size of the trace file so far, in bytes (a cheap progress measure while the program runs)."""
-        try:
-            return os.path.getsize(self.trace_path)
-        except OSError:
-            return 0
-
-    def wait_trace_size(self, size, timeout=60.0):
-        """Waits until the trace file has grown to at least size bytes."""
-        wait_until(lambda: self.trace_size() >= size, timeout, interval=0.02, what="a %d-byte trace" % size)
-
-    def wait_frames(self, count, timeout=60.0):
-        """Waits until the trace holds at least count frames; returns the number seen."""
-        # Counting reads the whole trace, so between counts wait for the file to grow by what the
-        # missing frames should take, at the bytes per frame seen so far.
-        deadline = time.monotonic() + timeout
-        seen, size = self.frames_traced(), self.trace_size()
-        per_frame = None
-        while seen < count:
-            if time.monotonic() > deadline or not self.running():
-                raise HarnessError("%d of %d traced frames after %.1f s" % (seen, count, timeout))
-            if per_frame:
-                left = max(deadline - time.monotonic(), 0.1)
-                self.wait_trace_size(size + per_frame * (count - seen), left)
-            else:
-                time.sleep(0.1)
-            now_seen, now_size = self.frames_traced(), self.trace_size()
-            if now_seen > seen:
-                per_frame = (now_size - size) / (now_seen - seen)
-            seen, size = now_seen, now_size
-        return seen
-
     def running(self):
         """True while the program has not ended."""
         return self.proc.poll() is None
@@ -405,6 +413,9 @@ class Program:
 
     def stop(self):
         """Kills the program if it still runs and removes its temporary files (the trace included)."""
+        if self.watch:
+            self.watch.close()
+            self.watch = None
         if self.proc:
             _kill_group(self.proc, 1.0)
             if self.proc.stdout:
@@ -581,4 +592,12 @@ def main():
     if len(argv) >= 3 and not argv[1].startswith("-"):
         ORVANE, WM_DELETE = os.path.abspath(argv[1]), os.path.abspath(argv[2])
         del argv[1:3]
-    unittest.main(argv=argv, verbosity=2)
+    result = unittest.main(argv=argv, verbosity=2, exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if not result.testsRun:
+        print("no test ran")
+        sys.exit(1)
+    if result.skipped:
+        print("%d of %d tests skipped" % (len(result.skipped), result.testsRun))
+        sys.exit(SKIP_STATUS)

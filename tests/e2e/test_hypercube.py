@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 """Scene 1 traced: every call of its frames against the reference, while keys turn and reset the view."""
 
-import time
 import unittest
 
 import expected_gl as g
@@ -40,6 +39,29 @@ class TurnFinder:
         angles = [0.0, 0.0, 0.0]
         angles[slot] = (1 if steps >= 0 else -1) * self.sequence[abs(steps)]
         return tuple(angles)
+
+
+# Frames a turn key is held for: the camera turned by as many right-arrow steps.
+TURN_FRAMES = 4
+
+
+class OrbitFinder:
+    """Recognises the camera's azimuth after k right-arrow steps by where eye 0 stands."""
+
+    def __init__(self, limit=1000):
+        self.sequence = [0.0]
+        while len(self.sequence) < limit:
+            self.sequence.append(m.f32(self.sequence[-1] + 0.02))
+        self.index = {}
+        for k, azimuth in enumerate(self.sequence):
+            self.index.setdefault(tuple(-c for c in g.camera_eye(0, azimuth)), k)
+
+    def find(self, frame):
+        """The number of right-arrow steps of the frame's camera, or None when none fits."""
+        return self.index.get(next(c for c in frame if c.name == "glTranslated").args)
+
+    def azimuth(self, steps):
+        return self.sequence[steps]
 
 
 def draw_part(frame, eye):
@@ -92,13 +114,13 @@ class HypercubeTest(unittest.TestCase):
             numlock = "off"
             for key, (lock, reset) in script:
                 # The right arrow turns the camera at the same time; keypad 0 must bring both back.
-                app.hold([key, "Right"], 150)
-                time.sleep(0.05)
+                app.hold_frames([key, "Right"], TURN_FRAMES)
+                app.show_frames(harness.KEY_LAG_FRAMES)
                 if lock != numlock:
                     app.tap("Num_Lock")
                     numlock = lock
-                app.hold([reset], 150)
-                time.sleep(0.05)
+                app.hold_frames([reset], 1)
+                app.show_frames(harness.KEY_LAG_FRAMES)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
@@ -106,33 +128,33 @@ class HypercubeTest(unittest.TestCase):
         frames = [viewer.from_clear(f) for f in harness.split_frames(calls) if viewer.is_scene_frame(f)]
 
         finder = TurnFinder()
+        orbit = OrbitFinder()
         default = g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0)))
         runs = []          # per held turn key: (angle index, signed steps) of the frames while away from 0
+        orbits = []        # per held turn key: the camera's right-arrow steps in the same frames
         after_reset = []   # the first frame at angle 0 after each run
-        turned_camera = 0
-        current = []
+        current, current_orbit = [], []
         for n, frame in enumerate(frames):
             found = finder.find(frame)
             self.assertIsNotNone(found, "frame %d shows no angle of the turn sequences" % n)
+            turns = orbit.find(frame)
+            self.assertIsNotNone(turns, "frame %d: eye 0 stands at no azimuth of the right arrow" % n)
             slot, steps = found
-            angles = finder.angles(slot, steps)
-            for eye in (0, 1):
-                g.assert_calls(draw_part(frame, eye), g.hypercube_draw(angles))
-            translate = next(c for c in frame if c.name == "glTranslated")
-            if translate.args != tuple(-c for c in g.camera_eye(0)):
-                turned_camera += 1
-            else:
-                g.assert_calls(frame, g.scene_frame(g.hypercube_draw(angles)))
+            # Every call of the frame, both eyes' camera included.
+            g.assert_calls(frame, g.scene_frame(g.hypercube_draw(finder.angles(slot, steps)),
+                                                orbit.azimuth(turns)))
             if steps != 0:
                 current.append(found)
+                current_orbit.append(turns)
             elif current:
+                self.assertEqual(turns, 0, "frame %d: keypad 0 left the camera turned" % n)
                 runs.append(current)
-                current = []
+                orbits.append(current_orbit)
+                current, current_orbit = [], []
                 after_reset.append(frame)
         self.assertEqual(current, [], "the last turn was not reset")
         self.assertEqual(len(runs), len(script), "one turn and one reset per key: %r" % runs)
-        self.assertGreater(turned_camera, 0, "the right arrow never moved the camera")
-        for (key, (lock, reset)), run, frame in zip(script, runs, after_reset):
+        for (key, (lock, reset)), run, turns, frame in zip(script, runs, orbits, after_reset):
             slot, sign = TURN_KEYS[key]
             with self.subTest(key=key, reset=reset, numlock=lock):
                 self.assertEqual({s for s, _ in run}, {slot}, "%s turned another angle" % key)
@@ -142,6 +164,10 @@ class HypercubeTest(unittest.TestCase):
                 rising = [b - a for a, b in zip(steps, steps[1:])]
                 self.assertTrue(all(d in (0, 1) for d in rising), steps)
                 self.assertEqual(rising, sorted(rising, reverse=True), steps)
+                self.assertGreaterEqual(steps[-1], TURN_FRAMES, "%s was held too briefly" % key)
+                # The right arrow, held with the key, turns the camera one step per frame as well.
+                self.assertGreaterEqual(max(turns), TURN_FRAMES, turns)
+                self.assertTrue(all(b - a in (0, 1) for a, b in zip(turns, turns[1:])), turns)
                 # Keypad 0 restores the very first frame, camera included.
                 g.assert_calls(frame, default)
 

@@ -42,17 +42,17 @@ def trails(frame, eye=0):
 
 class CloudTest(unittest.TestCase):
 
-    def check_cloud(self, scene, key, slot, sign, hold_ms, frames_after):
+    def check_cloud(self, scene, key, slot, sign, frames_held, frames_after):
+        """Turns the cloud with key for at least frames_held frames, then lets at least frames_after go by."""
         resolution, trail_step, history_length = m.SCENE_CLOUDS[scene]
         points = m.hypersphere_points(resolution)
         finder = viewer.AngleFinder(points[0], slot, sign)
         with harness.XServer() as x, harness.Program(x, trace=True) as app:
             app.wait_window()
             viewer.start_scene(app, str(scene))
-            app.hold([key], hold_ms)
-            # The trace lags behind by less than one of these big frames.
-            released = app.frames_traced() + 1
-            app.wait_frames(released + frames_after + 1)
+            app.hold_frames([key], frames_held)
+            # The frames just after the release may still have read the key.
+            app.show_frames(frames_after + harness.KEY_LAG_FRAMES)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
@@ -62,7 +62,7 @@ class CloudTest(unittest.TestCase):
             self.assertNotIn(None, steps, "frames whose first point fits no angle of the turn: %r" % steps)
             # Still before the key, one step per frame while it is held, then still again.
             self.assertEqual(steps[0], 0, steps)
-            self.assertGreater(steps[-1], 0, "the turn key was never seen: %r" % steps)
+            self.assertGreaterEqual(steps[-1], frames_held, "the turn key was held too briefly: %r" % steps)
             first_turn, top = steps.index(1), steps.index(steps[-1])
             self.assertEqual([b - a for a, b in zip(steps, steps[1:])],
                              [1 if first_turn <= j + 1 <= top else 0 for j in range(len(steps) - 1)], steps)
@@ -83,8 +83,9 @@ class CloudTest(unittest.TestCase):
         return steps, top, dict(zip(chosen, frames))
 
     def test_dense_cloud_trails_appear_and_collapse(self):
-        steps, top, frames = self.check_cloud(2, "q", 0, 1, 200, 21)
         resolution, trail_step, history_length = m.SCENE_CLOUDS[2]
+        # Turned past the first trail sample, then still for longer than the history.
+        steps, top, frames = self.check_cloud(2, "q", 0, 1, trail_step + 1, history_length)
         before = trails(viewer.from_clear(frames["before the key"]))
         self.assertEqual(len(before), 3230)
         self.assertTrue(all(len(v) == 9 for _, v in before))
@@ -101,7 +102,9 @@ class CloudTest(unittest.TestCase):
             self.assertTrue(any(v[-1] != p for p, v in open_end), "trail collapsed too early")
 
     def test_sparse_cloud_long_trails(self):
-        steps, top, frames = self.check_cloud(3, "d", 2, -1, 300, 10)
+        resolution, trail_step, history_length = m.SCENE_CLOUDS[3]
+        # Turned past the first two trail samples; far from collapsing 1001 frames later.
+        steps, top, frames = self.check_cloud(3, "d", 2, -1, 2 * trail_step + 1, trail_step)
         before = trails(viewer.from_clear(frames["before the key"]))
         self.assertEqual(len(before), 20)
         self.assertTrue(all(len(v) == 201 for _, v in before))

@@ -4,38 +4,18 @@
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 import expected_gl as g
 import harness
 import math4d as m
+import pictures
 import viewer
-
-
-def read_bmp(path):
-    """(width, height, rows): a 24- or 32-bit BMP as top-down RGB rows, decoded independently of the viewer."""
-    with open(path, "rb") as f:
-        data = f.read()
-    width = int.from_bytes(data[18:22], "little")
-    height = int.from_bytes(data[22:26], "little")
-    size = data[28] // 8
-    stride = width * size + (width % 4 if size == 3 else 0)
-    rows = []
-    for j in range(height):
-        row = bytearray()
-        start = 54 + j * stride
-        for k in range(width):
-            b, gr, r = data[start + k * size:start + k * size + 3]
-            row += bytes((r, gr, b))
-        rows.append(bytes(row))
-    rows.reverse()
-    return width, height, rows
 
 
 def upload_calls(name, picture):
     """The calls that make one texture: its name, parameters in order, and the picture's upload."""
-    width, height, rows = read_bmp(os.path.join(harness.REPO, picture))
+    width, height, rows = pictures.read_bmp(os.path.join(harness.REPO, picture))
     return [("glGenTextures", (1, [name])), ("glBindTexture", (g.GL_TEXTURE_2D, name)),
             ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_S, g.GL_REPEAT)),
             ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_T, g.GL_REPEAT)),
@@ -80,35 +60,6 @@ GL_STATE_AFTER_PERSPECTIVE = [("glMatrixMode", (g.GL_MODELVIEW,)), ("glColor4f",
                               ("glClearColor", (0.0, 0.0, 0.0, 1.0))]
 
 
-def expected_screen(width, height):
-    """What the window should show: both pictures stretched over the top 288 rows of the left half."""
-    image = bytearray(3 * width * height)
-    for n, picture in enumerate(viewer.PICTURES):
-        w, h, rows = read_bmp(os.path.join(harness.REPO, picture))
-        # Linear filtering with GL_REPEAT: each pixel centre between its two nearest texels per axis.
-        columns = []
-        for x in range(512):
-            u = (x + 0.5) / 512 * w - 0.5
-            c0 = m.math.floor(u)
-            columns.append((3 * (c0 % w), 3 * ((c0 + 1) % w), u - c0))
-        for y in range(144):
-            v = (y + 0.5) / 144 * h - 0.5
-            r0 = m.math.floor(v)
-            fv = v - r0
-            row0, row1 = rows[r0 % h], rows[(r0 + 1) % h]
-            out = 3 * (n * 144 + y) * width
-            for x, (a, b, fu) in enumerate(columns):
-                for c in range(3):
-                    top = row0[a + c] * (1 - fu) + row0[b + c] * fu
-                    bottom = row1[a + c] * (1 - fu) + row1[b + c] * fu
-                    image[out + 3 * x + c] = int(round(top * (1 - fv) + bottom * fv))
-    return image
-
-
-def pictures_present():
-    return all(os.path.isfile(os.path.join(harness.REPO, p)) for p in viewer.PICTURES)
-
-
 class InfoScreenTraceTest(unittest.TestCase):
     """The traced info screen, left with Escape or a window close after keypad digits."""
 
@@ -117,8 +68,8 @@ class InfoScreenTraceTest(unittest.TestCase):
             app.wait_window()
             for keys in (["KP_1", "KP_2", "KP_3"], ["KP_End", "KP_Down", "KP_Next"]):
                 for key in keys:
-                    app.hold([key], 120)
-            time.sleep(0.1)
+                    app.hold_frames([key], 1)
+            app.show_frames(harness.KEY_LAG_FRAMES)
             still_info = not viewer.showing_scene(app.screenshot())
             if how == "escape":
                 app.tap("Escape")
@@ -127,7 +78,6 @@ class InfoScreenTraceTest(unittest.TestCase):
             status = app.wait_exit()
             return status, app.stdout(), app.stderr_without_apitrace(), still_info, harness.read_calls(app.trace_path)
 
-    @unittest.skipUnless(pictures_present(), "img/ has no pictures yet")
     def test_gl_set_up_frames_and_quit(self):
         for how in ("escape", "close"):
             with self.subTest(quit=how):
@@ -166,7 +116,6 @@ class InfoScreenTraceTest(unittest.TestCase):
 
 class InfoScreenPictureTest(unittest.TestCase):
 
-    @unittest.skipUnless(pictures_present(), "img/ has no pictures yet")
     def test_pictures_upright_in_the_top_of_the_left_half(self):
         with harness.XServer() as x, harness.Program(x) as app:
             app.wait_window()
@@ -177,7 +126,7 @@ class InfoScreenPictureTest(unittest.TestCase):
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
         self.assertEqual((shot.width, shot.height), (1024, 576))
-        want = expected_screen(shot.width, shot.height)
+        want = pictures.expected_screen(shot.width, shot.height)
         flipped = bytearray(want)
         for n in range(2):
             for y in range(144):
@@ -185,19 +134,13 @@ class InfoScreenPictureTest(unittest.TestCase):
                 dst = 3 * shot.width * (n * 144 + y)
                 flipped[dst:dst + 1536] = want[src:src + 1536]
 
-        def mean_difference(reference, y0, y1):
-            total = 0
-            for y in range(y0, y1):
-                a = 3 * shot.width * y
-                total += sum(abs(p - q) for p, q in zip(shot.data[a:a + 1536], reference[a:a + 1536]))
-            return total / ((y1 - y0) * 1536)
-
         for n, picture in enumerate(viewer.PICTURES):
             with self.subTest(picture=picture):
                 y0, y1 = 144 * n, 144 * (n + 1)
-                error = mean_difference(want, y0, y1)
+                error = pictures.mean_difference(shot, want, y0, y1)
                 self.assertLess(error, 2.0, "%s differs from its stretched pixels" % picture)
-                self.assertLess(error * 4, mean_difference(flipped, y0, y1), "%s is not upright" % picture)
+                self.assertLess(error * 4, pictures.mean_difference(shot, flipped, y0, y1),
+                                "%s is not upright" % picture)
         black_left = all(b == 0 for b in shot.data[3 * shot.width * 288:])
         self.assertTrue(black_left, "the window is not black below the pictures")
         for y in range(288):

@@ -9,40 +9,42 @@ import math4d as m
 
 PICTURES = ("img/info1.bmp", "img/info2.bmp")
 
-# The ten attempts of the display set-up: (line announcing it or None, samples asked for).
-ATTEMPTS = [(None, 16), ("Trying with 8 x multisampling.", 8), ("Trying with 4 x multisampling.", 4),
-            ("Trying with 2 x multisampling.", 2), ("Trying without multisampling.", 0),
-            ("Trying with 16 x multisampling.", 16), ("Trying with 8 x multisampling.", 8),
-            ("Trying with 4 x multisampling.", 4), ("Trying with 2 x multisampling.", 2),
-            ("Trying without multisampling.", 0)]
+# The ten attempts of the display set-up: (the lines announcing it, samples asked for).
+ATTEMPTS = [([], 16), (["Trying with 8 x multisampling."], 8), (["Trying with 4 x multisampling."], 4),
+            (["Trying with 2 x multisampling."], 2), (["Trying without multisampling."], 0),
+            (["Trying with 16 bit colors...", "Trying with 16 x multisampling."], 16),
+            (["Trying with 8 x multisampling."], 8), (["Trying with 4 x multisampling."], 4),
+            (["Trying with 2 x multisampling."], 2), (["Trying without multisampling."], 0)]
 
 ERROR_LINE = re.compile(r"SDL_SetVideoMode error: .+")
-# An attempt that SDL grants with fewer samples than asked for (the GL tells) is given up with this line.
-TOO_FEW_LINE = re.compile(r"Got (\d+) x multisampling instead of (\d+)\.")
+# An attempt that the library grants with fewer samples than asked for (the GL tells) is given up with this line.
+TOO_FEW_LINE = re.compile(r"Got (-?\d+) x multisampling instead of (\d+)\.")
+# A failed attempt ends with SDL's error or with that shortfall.
+FAILED_LINE = re.compile(r"%s|%s" % (ERROR_LINE.pattern, TOO_FEW_LINE.pattern))
+OTHER_SETTINGS = "Couldn't initialize OpenGL with the default settings! Trying other settings..."
 
 
 def failed_attempt_line(asked):
     """The line that ends a failed attempt asking for `asked` samples: SDL's error, or the GL's shortfall."""
-    return re.compile(r"%s|Got \d+ x multisampling instead of %d\." % (ERROR_LINE.pattern, asked))
+    return re.compile(r"%s|Got -?\d+ x multisampling instead of %d\." % (ERROR_LINE.pattern, asked))
+
+
+# Each number is printed with %i from an int that SDL or the GL fills in: any sign may come.
 REPORT = [re.compile(r"Frame buffer size: -?\d+ / 32"), re.compile(r"Depth buffer size: -?\d+ / 24"),
           re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
-          re.compile(r"Got (\d+) x multisampling|Didn't get multisampling")]
+          re.compile(r"Got (-?\d+) x multisampling|Didn't get multisampling")]
 
 
-def chain_lines(attempts, last_fails=False):
-    """The lines (strings, or patterns for the line of a failed attempt) of the first `attempts`
-    attempts, all but the last failed (with last_fails, the last too)."""
+def chain_lines(failed, succeeded):
+    """The set-up lines (strings, or a pattern for the line of a failed attempt) of a chain whose first `failed`
+    attempts fail; with succeeded, the next attempt's announcement follows (the report is not included)."""
     lines = []
-    for n in range(attempts):
-        announce, asked = ATTEMPTS[n]
-        if n == 5:
-            lines.append("Trying with 16 bit colors...")
-        if announce:
-            lines.append(announce)
-        if n < attempts - 1 or last_fails:
-            lines.append(failed_attempt_line(asked))
-            if n == 0:
-                lines.append("Couldn't initialize OpenGL with the default settings! Trying other settings...")
+    for n in range(failed):
+        lines += ATTEMPTS[n][0] + [failed_attempt_line(ATTEMPTS[n][1])]
+        if n == 0:
+            lines.append(OTHER_SETTINGS)
+    if succeeded:
+        lines += ATTEMPTS[failed][0]
     return lines
 
 
@@ -86,7 +88,7 @@ def reported_samples(report):
 
 def expected_setup_chains(samples):
     """The possible set-up line lists for a context with that many samples (one per attempt asking for it)."""
-    return [chain_lines(n + 1) for n, (_, asked) in enumerate(ATTEMPTS) if asked == samples]
+    return [chain_lines(n, True) for n, (_, asked) in enumerate(ATTEMPTS) if asked == samples]
 
 
 # Screens.
@@ -96,15 +98,9 @@ def showing_scene(image):
     return image.pixel(511, 500) == (255, 255, 255) and image.pixel(512, 500) == (255, 255, 255)
 
 
-def wait_for_scene(app, timeout=30.0):
-    """Waits until the window shows a scene rather than the info screen."""
-    harness.wait_until(lambda: showing_scene(app.screenshot()), timeout, interval=0.05, what="a scene")
-
-
-def start_scene(app, key, hold_ms=150):
-    """On the info screen: holds the scene's digit key and waits until the scene shows."""
-    app.hold([key], hold_ms)
-    wait_for_scene(app)
+def start_scene(app, key):
+    """On the info screen: holds the scene's digit key until the scene shows."""
+    app.hold_until([key], lambda: showing_scene(app.screenshot()), "scene " + key)
 
 
 # Traced scene frames.

@@ -75,9 +75,10 @@ def session(app, digit):
             harness.wait_until(lambda: shows_something(app, 520, 1016), 240, 1.0, "scene " + digit)
         finally:
             app.key_up(digit)
+    # However slow the frames under valgrind, each group of keys acts in a few of them.
     for keys in TURN_AND_CAMERA:
-        app.hold(keys, 2000)
-    app.hold(["KP_Insert"], 500)
+        app.hold_frames(keys, 5, timeout=300)
+    app.hold_frames(["KP_Insert"], 1, timeout=300)
     app.tap("Escape")
     return app.wait_exit(timeout=300)
 

@@ -5,42 +5,17 @@ resident memory, and the record of each fault case for the CI table."""
 
 import json
 import os
-import re
 import signal
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 import harness  # noqa: E402
+from viewer import FAILED_LINE, REPORT, chain_lines  # noqa: E402
 
 GL_POINTS, GL_LINES, GL_TRIANGLE_STRIP = 0, 1, 5
 GL_TEXTURE_2D = 0x0DE1
-
-# What is announced before each of the ten attempts of the display chain.
-ATTEMPT_ANNOUNCEMENTS = [
-    [],
-    ["Trying with 8 x multisampling."],
-    ["Trying with 4 x multisampling."],
-    ["Trying with 2 x multisampling."],
-    ["Trying without multisampling."],
-    ["Trying with 16 bit colors...", "Trying with 16 x multisampling."],
-    ["Trying with 8 x multisampling."],
-    ["Trying with 4 x multisampling."],
-    ["Trying with 2 x multisampling."],
-    ["Trying without multisampling."],
-]
-# A failed attempt ends with SDL's error, or with the shortfall of samples that the GL tells.
-FAILED_LINE = re.compile(r"SDL_SetVideoMode error: .+|Got \d+ x multisampling instead of \d+\.")
-OTHER_SETTINGS = "Couldn't initialize OpenGL with the default settings! Trying other settings..."
-REPORT_LINES = [
-    re.compile(r"Frame buffer size: -?\d+ / 32"),
-    re.compile(r"Depth buffer size: -?\d+ / 24"),
-    re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
-    re.compile(r"Got -?\d+ x multisampling|Didn't get multisampling"),
-]
-
 
 class XServer(harness.XServer):
     """The harness's server with the pointer parked in a corner: the compatibility
@@ -56,19 +31,6 @@ class XServer(harness.XServer):
             self.stop()
             raise
         return self
-
-
-def chain_lines(failed, succeeded):
-    """The expected lines of a chain whose first `failed` attempts fail, as strings
-    and compiled patterns; with succeeded, the next attempt's announcement and the report follow."""
-    lines = []
-    for attempt in range(failed):
-        lines += ATTEMPT_ANNOUNCEMENTS[attempt] + [FAILED_LINE]
-        if attempt == 0:
-            lines.append(OTHER_SETTINGS)
-    if succeeded:
-        lines += ATTEMPT_ANNOUNCEMENTS[failed] + REPORT_LINES
-    return lines
 
 
 def matches(expected, line):
@@ -89,18 +51,19 @@ def split_startup(test, lines):
     returns (failed attempts, the lines after the report)."""
     failed = sum(1 for line in lines if FAILED_LINE.fullmatch(line))
     test.assertLess(failed, 10, "no window was opened:\n" + "\n".join(lines))
-    expected = chain_lines(failed, True)
+    expected = chain_lines(failed, True) + REPORT
     check_lines(test, expected, lines[:len(expected)])
     return failed, lines[len(expected):]
 
 
-def stopped_key_down(app, keys, settle=0.3):
+def stopped_key_down(app, keys):
     """Presses keys while the program (and a tracer around it) is stopped, so that
     all of them are waiting together when it next reads its events."""
     os.killpg(app.proc.pid, signal.SIGSTOP)
     try:
         app.key_down(*keys)
-        time.sleep(settle)
+        # xdotool returns once the server has the keys, so they are all queued for the program.
+        app.frames_shown()
     finally:
         os.killpg(app.proc.pid, signal.SIGCONT)
 

@@ -14,6 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import robust  # noqa: E402
 from robust import harness  # noqa: E402
+import viewer  # noqa: E402
 
 TURN_KEYS = ["q", "w", "e"]
 ALLOWED_GROWTH_KIB = 1024
@@ -40,8 +41,9 @@ def main():
     every = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     with robust.XServer() as x, harness.Program(x, binary=binary, cwd=harness.REPO) as app:
         app.wait_window()
-        time.sleep(0.5)
-        app.hold(["2"], 300)
+        app.show_frames(2)
+        # A soak of the info screen would pass as well: hold 2 until the cloud shows.
+        app.hold_until(["2"], lambda: viewer.showing_scene(app.screenshot()), "scene 2")
         app.key_down(*TURN_KEYS)
         started = time.monotonic()
         try:

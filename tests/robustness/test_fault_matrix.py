@@ -11,13 +11,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bitmaps  # noqa: E402
 import robust  # noqa: E402
 from robust import harness  # noqa: E402
+import viewer  # noqa: E402
 
 # Exit status of a start-up that found no video mode.
 STATUS_NO_VIDEO_MODE = 2
@@ -83,12 +83,12 @@ class Case(unittest.TestCase):
         self.assertEqual(app.status, status, stdout)
         return stdout.splitlines()
 
-    def run_scene(self, app, scene, seconds=0.6):
-        """Chooses a scene on the info screen, lets it run, quits with Escape."""
+    def run_scene(self, app, scene, frames=3):
+        """After a few frames of the info screen chooses a scene, lets it run, quits with Escape."""
         app.wait_window()
-        time.sleep(0.3)
-        app.hold([SCENE_KEYS[scene]], 300)
-        time.sleep(seconds)
+        app.show_frames(2)
+        viewer.start_scene(app, SCENE_KEYS[scene])
+        app.show_frames(frames)
         app.tap("Escape")
         app.wait_exit()
 
@@ -100,13 +100,14 @@ class DisplayFaults(Case):
                 harness.Program(x, cwd=cwd, env=env) as app:
             app.wait_exit()
             lines = self.finish(app, case, STATUS_NO_VIDEO_MODE)
-        robust.check_lines(self, robust.chain_lines(10, False), lines)
+        robust.check_lines(self, viewer.chain_lines(10, False), lines)
 
     def test_dummy_video_driver_fails_all_ten_attempts(self):
         env = dict(os.environ, SDL_VIDEODRIVER="dummy")
         self.expect_no_window("SDL_VIDEODRIVER=dummy", env=env)
 
     def test_server_without_glx_fails_all_ten_attempts(self):
+        # The program documents status 2 for "no video mode could be set".
         self.expect_no_window("Xvfb -extension GLX", server_args=["-extension", "GLX"])
 
     def test_16_bit_screen_opens_a_window_and_runs_scene_1(self):
@@ -116,9 +117,9 @@ class DisplayFaults(Case):
                 PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd) as app:
             app.wait_window()
-            time.sleep(0.3)
-            app.hold(["1"], 300)
-            time.sleep(0.5)
+            app.show_frames(2)
+            viewer.start_scene(app, "1")
+            app.show_frames(2)
             shot = app.screenshot()
             app.tap("Escape")
             app.wait_exit()
@@ -163,11 +164,11 @@ class PictureFaults(Case):
          [not_regular("info1.bmp"), "Loaded 32 bit bmp."], (False, True), 1),
     ]
 
-    def run_with_pictures(self, case, info1, info2, scene, prefix=()):
+    def run_with_pictures(self, case, info1, info2, scene, prefix=(), binary=None):
         """Runs the scene with these pictures under a tracer; returns (reader lines,
         the calls of the opening frames, the first frame drawn, scenes)."""
         with robust.XServer() as x, PictureDir(info1, info2) as cwd:
-            app = harness.Program(x, cwd=cwd, trace=True, prefix=prefix)
+            app = harness.Program(x, binary=binary, cwd=cwd, trace=True, prefix=prefix)
             if prefix:
                 # The other user reaches the pictures and writes the trace.
                 for path in (cwd, os.path.join(cwd, "img")):
@@ -203,16 +204,20 @@ class PictureFaults(Case):
                 self.check_pictures(self.run_with_pictures(case, info1, info2, scene), reader_lines, images, scene)
 
     def test_picture_without_read_permission(self):
-        # Root reads any file, so as root the viewer runs as user nobody.
-        prefix = []
+        # Root reads any file, so as root the viewer runs as user nobody, from a copy
+        # of its own where the build directory is out of that user's reach.
+        prefix, binary = [], None
         if os.geteuid() == 0:
             prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
             reachable = subprocess.run(prefix + ["test", "-x", harness.ORVANE], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL).returncode == 0
             if not reachable:
-                self.skipTest("only root is available here, and user nobody cannot run %s" % harness.ORVANE)
+                copy_dir = tempfile.mkdtemp(prefix="orvane-nobody-")
+                self.addCleanup(shutil.rmtree, copy_dir, True)
+                os.chmod(copy_dir, 0o755)
+                binary = shutil.copy(harness.ORVANE, copy_dir)
         case = "upper picture without read permission" + (" (run as nobody)" if prefix else "")
-        run = self.run_with_pictures(case, unreadable(GOOD_24), GOOD_32, 1, prefix)
+        run = self.run_with_pictures(case, unreadable(GOOD_24), GOOD_32, 1, prefix, binary)
         self.check_pictures(run, ["Couldn't open file img/info1.bmp!", "Loaded 32 bit bmp."], (False, True), 1)
 
     def test_every_scene_is_reachable_without_usable_pictures(self):
@@ -234,7 +239,7 @@ class QuitPaths(Case):
         with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd, trace=True) as app:
             app.wait_window()
-            time.sleep(0.3)
+            app.show_frames(2)
             app.close_window()
             app.wait_exit()
             lines = self.finish(app, "window closed on the info screen")
@@ -247,9 +252,9 @@ class QuitPaths(Case):
         with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
                 harness.Program(x, cwd=cwd, trace=True) as app:
             app.wait_window()
-            time.sleep(0.3)
-            app.hold(["3"], 300)
-            time.sleep(0.5)
+            app.show_frames(2)
+            viewer.start_scene(app, "3")
+            app.show_frames(2)
             app.close_window()
             app.wait_exit()
             lines = self.finish(app, "window closed during scene 3")
@@ -266,11 +271,12 @@ class QuitPaths(Case):
                     PictureDir(GOOD_24, GOOD_32) as cwd, \
                     harness.Program(x, cwd=cwd, trace=True) as app:
                 app.wait_window()
-                time.sleep(0.5)
+                app.show_frames(2)
                 robust.stopped_key_down(app, keys)
                 try:
                     if scene:
-                        time.sleep(0.5)
+                        harness.wait_until(lambda: viewer.showing_scene(app.screenshot()), harness.HOLD_TIMEOUT,
+                                           0.05, "scene %d" % scene)
                         app.tap("Escape")
                     app.wait_exit()
                 finally:

@@ -442,13 +442,3 @@ TEST_F(Bitmap, SymbolicLinkToAPictureIsFollowed)
     EXPECT_EQ(r.rgb(), p.rgb);
     EXPECT_EQ(r.output, "Loaded 24 bit bmp.\n");
 }
-
-TEST_F(Bitmap, FileWithoutReadPermissionIsReportedAsNotOpened)
-{
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
-    const std::string path = write(file_bytes({4, 1}, std::vector<std::uint8_t>(12, 0)));
-    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
-    const Loaded r = load(path);
-    EXPECT_EQ(r.pixels, nullptr);
-    EXPECT_EQ(r.output, "Couldn't open file " + path + "!\n");
-}

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "keys.h"
 #include "view/camera.h"
 
@@ -61,15 +59,19 @@ TEST(Camera, KeypadZeroWinsOverEveryCameraKey)
     EXPECT_EQ(camera.distance, 8.0f);
 }
 
+// The pinned values below were worked out in Python (doubles, with struct
+// rounding to float32 and the same C library's sin and cos), not in C++.
 TEST(Camera, EyesStandATenthOfARadianApart)
 {
     Camera camera;
-    camera.azimuth = 0.7f;
-    EXPECT_EQ(camera.eye_angle(0), float(0.7f - 0.05));
-    EXPECT_EQ(camera.eye_angle(1), float(double(0.7f) + 0.1 - 0.05));
+    camera.azimuth = 1.2f;
+    // float(1.2f - 0.05) and float(1.2f + 0.1 - 0.05); rounding 1.2f + 0.1f to a
+    // float before subtracting would give 0x1.400002p+0f for eye 1.
+    EXPECT_EQ(camera.eye_angle(0), 0x1.266668p+0f);
+    EXPECT_EQ(camera.eye_angle(1), 1.25f);
     const Camera centred;
-    EXPECT_EQ(centred.eye_angle(0), -0.05f);
-    EXPECT_EQ(centred.eye_angle(1), 0.05f);
+    EXPECT_EQ(centred.eye_angle(0), -0x1.99999ap-5f);
+    EXPECT_EQ(centred.eye_angle(1), 0x1.99999ap-5f);
 }
 
 TEST(Camera, EyePositionFollowsTheOrbit)
@@ -78,11 +80,11 @@ TEST(Camera, EyePositionFollowsTheOrbit)
     camera.azimuth = 1.2f;
     camera.height = 2.5f;
     camera.distance = 6;
+    // Eye 1 stands at the angle 1.25: (6 sin 1.25, 2.5, 6 cos 1.25) in double.
     const EyeView view = camera.eye_view(1);
-    const double a = camera.eye_angle(1);
-    EXPECT_EQ(view.eye_x, 6 * std::sin(a));
+    EXPECT_EQ(view.eye_x, 0x1.6c68fbe8cf129p+2);
     EXPECT_EQ(view.eye_y, 2.5);
-    EXPECT_EQ(view.eye_z, 6 * std::cos(a));
+    EXPECT_EQ(view.eye_z, 0x1.e455cc4d1c5fbp+0);
 }
 
 TEST(Camera, FogBandRunsFromTwoBeforeToThreeBehindTheOrigin)

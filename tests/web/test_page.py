@@ -23,6 +23,7 @@ import gl_arrays as a
 import expected_gl as g
 import harness
 import math4d as m
+import pictures
 import test_info_screen as info
 import viewer
 
@@ -108,7 +109,7 @@ class InfoScreenTest(PageCase):
         self.assertEqual((bits, depth, samples), (32, 24, 4))
         # So the tries for 16 and 8 are given up for too few samples, as on the desktop, and 4 is kept.
         kept = next(n for n, (_, asked) in enumerate(viewer.ATTEMPTS) if asked <= samples)
-        self.assertTrue(viewer.lines_match(setup, viewer.chain_lines(kept + 1)), setup)
+        self.assertTrue(viewer.lines_match(setup, viewer.chain_lines(kept, True)), setup)
         self.assertEqual([line for line in setup if line.startswith("SDL_SetVideoMode")], [])
         self.assertEqual(after, [viewer.reader_line(p) for p in viewer.PICTURES])
         # The error console holds only the GL emulation's own notes that it is in use: no exception.
@@ -119,15 +120,12 @@ class InfoScreenTest(PageCase):
     def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
         shot = self.page.screenshot()
         self.assertEqual((shot.width, shot.height), (1024, 576))
-        want = info.expected_screen(shot.width, shot.height)
+        want = pictures.expected_screen(shot.width, shot.height)
         for n, picture in enumerate(viewer.PICTURES):
             with self.subTest(picture=picture):
-                total = 0
-                for y in range(144 * n, 144 * (n + 1)):
-                    at = 3 * shot.width * y
-                    total += sum(abs(p - q) for p, q in zip(shot.data[at:at + 1536], want[at:at + 1536]))
                 # The same bound as on the desktop: linear filtering may round a level apart.
-                self.assertLess(total / (144 * 1536), 2.0, "%s differs from its stretched pixels" % picture)
+                self.assertLess(pictures.mean_difference(shot, want, 144 * n, 144 * (n + 1)), 2.0,
+                                "%s differs from its stretched pixels" % picture)
         self.assertTrue(all(b == 0 for b in shot.data[3 * shot.width * 288:]), "not black below the pictures")
         for y in range(288):
             row = shot.data[3 * (y * shot.width + 512):3 * (y + 1) * shot.width]
