@@ -1,56 +1,106 @@
 # SPDX-License-Identifier: MIT
-"""Frames per second of each scene in headless Chromium, beside the desktop viewer's, in one run.
+"""Frames per second of each scene in three browsers, beside the desktop viewer's, in one run.
 
-    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT]]]
+    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT [BEFORE]]]]
 
-The browser's frames are counted by the test build (build-web/test, every
-frame's clear); the desktop viewer's by swap_watch, which sees its buffer
-swaps under Xvfb. Each scene runs at rest, then with q, w and e held (trails
-full), for SECONDS each (default 5), browser and desktop one after the other,
-in ROUNDS rounds (default 3); the table gives the medians and the range. It
-goes to OUTPUT (default bench/web-results.md) and to standard output. No
-figure is judged.
+The page (build-web/, scripts/web.sh) runs in headless Chromium with
+SwiftShader, in Firefox ESR and in WebKitGTK's MiniBrowser (both on Xvfb, with
+Mesa's llvmpipe), and so does BEFORE, another build of the page (e.g. of an
+earlier commit) if given. The page is served with a script in front that
+counts its WebGL clears (one per frame) and drawArrays; the CPU time is that
+of the browser's whole process group. The desktop viewer's frames are counted
+by swap_watch, which sees its buffer swaps under Xvfb, and its CPU time is its
+own. Each scene runs at rest, then with q, w and e held (trails full), for
+SECONDS each (default 5), in ROUNDS rounds (default 3); the table gives the
+medians. It goes to OUTPUT (default bench/web-results.md) and to standard
+output, followed by the targets each figure meets or misses.
 """
 
+import functools
+import http.server
 import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 import browser
 import harness
 import viewer
+import web_drivers
 
 REPO = browser.REPO
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
+ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()
+
+COUNTER = b"""<script>
+(function () {
+  var p = WebGLRenderingContext.prototype, draw = p.drawArrays, clear = p.clear;
+  window.orvaneBench = {frames: 0, draws: 0};
+  p.drawArrays = function () { orvaneBench.draws++; return draw.apply(this, arguments); };
+  p.clear = function () { orvaneBench.frames++; return clear.apply(this, arguments); };
+})();
+</script>
+"""
 
 
-def browser_fps(key, seconds):
-    """{keys: fps} of one scene in the browser."""
+class _CountingHandler(browser._Handler):
+    def do_GET(self):
+        if not self.path.endswith(".html"):
+            return super().do_GET()
+        with open(os.path.join(self.directory, self.path.lstrip("/")), "rb") as f:
+            page = f.read()
+        at = page.index(b"<script")
+        body = page[:at] + COUNTER + page[at:]
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+class CountingServer(browser.PageServer):
+    def __init__(self, directory):
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                     functools.partial(_CountingHandler, directory=directory))
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+
+def sample(engine):
+    counts = engine.evaluate("[orvaneBench.frames, orvaneBench.draws]")
+    return counts[0], counts[1], web_drivers.group_cpu_seconds(engine.process_group()), time.monotonic()
+
+
+def rates(before, after):
+    frames = after[0] - before[0]
+    return {"fps": frames / (after[3] - before[3]), "draws": (after[1] - before[1]) / max(frames, 1),
+            "cpu": 1000 * (after[2] - before[2]) / max(frames, 1)}
+
+
+def browser_run(engine, url, key, seconds):
+    """{keys: rates} of one scene on a freshly loaded page."""
+    engine.open(url)
+    line = viewer.reader_line(viewer.PICTURES[1])
+    started = "(function () { var c = document.getElementById('console'); return !!c && c.textContent.indexOf(%r) >= 0 })()"
+    harness.wait_until(lambda: engine.evaluate(started % line), 60, what="the page's start")
+    engine.key_down(key)
+    time.sleep(1.0)
+    engine.key_up(key)
     result = {}
-    with browser.PageServer(os.path.join(REPO, "build-web", "test")) as server, browser.Browser() as chromium:
-        page = chromium.open(server.url("orvane.html"))
-        page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
-        page.key_down(key)
-        harness.wait_until(lambda: viewer.showing_scene(page.screenshot()), 60, what="a scene")
-        page.key_up(key)
-        for keys in ([], TURN):
-            page.key_down(*keys)
-            time.sleep(1.0)
-            f0, t0 = page.evaluate("_orvane_frames()"), time.monotonic()
-            time.sleep(seconds)
-            f1, t1 = page.evaluate("_orvane_frames()"), time.monotonic()
-            page.key_up(*keys)
-            result[" ".join(keys)] = (f1 - f0) / (t1 - t0)
-        page.tap("Escape")
-        page.close()
+    for keys in ([], TURN):
+        engine.key_down(*keys)
+        time.sleep(1.0)
+        first = sample(engine)
+        time.sleep(seconds)
+        result[" ".join(keys)] = rates(first, sample(engine))
+        engine.key_up(*keys)
     return result
 
 
-def desktop_fps(key, seconds):
-    """{keys: fps} of one scene in the desktop viewer, from its buffer swaps."""
+def desktop_run(key, seconds):
+    """{keys: rates} of one scene in the desktop viewer, from its buffer swaps."""
     result = {}
     with harness.XServer() as x, harness.Program(x) as app:
         app.wait_window()
@@ -58,12 +108,14 @@ def desktop_fps(key, seconds):
         for keys in ([], TURN):
             if keys:
                 app.key_down(*keys)
+            cpu0 = web_drivers.group_cpu_seconds(app.proc.pid)
             line = subprocess.run([SWAP_WATCH, str(app.window), "1", str(seconds)], env=x.env(),
                                   stdout=subprocess.PIPE, check=True, text=True).stdout
+            cpu1 = web_drivers.group_cpu_seconds(app.proc.pid)
             if keys:
                 app.key_up(*keys)
-            fields = dict(f.split("=") for f in line.split())
-            result[" ".join(keys)] = float(fields["fps"])
+            fps = float(dict(f.split("=") for f in line.split())["fps"])
+            result[" ".join(keys)] = {"fps": fps, "draws": None, "cpu": 1000 * (cpu1 - cpu0) / (fps * seconds)}
         app.tap("Escape")
         app.wait_exit()
     return result
@@ -73,34 +125,79 @@ def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     output = sys.argv[3] if len(sys.argv) > 3 else os.path.join(REPO, "bench", "web-results.md")
-    chromium = subprocess.run(["chromium", "--version"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              text=True).stdout.strip()
-    runs = {}  # (scene, keys, "web" or "desktop") -> fps of each round
+    pages = [("after", os.path.join(REPO, "build-web"))]
+    if len(sys.argv) > 4:
+        pages.insert(0, ("before", os.path.abspath(sys.argv[4])))
+    runs = {}  # (side, page, scene, keys) -> [rates of each round]
     loads = []
-    for _ in range(rounds):
-        for key in "123":
-            for side, measure in (("web", browser_fps), ("desktop", desktop_fps)):
-                for keys, fps in measure(key, seconds).items():
-                    runs.setdefault((key, keys, side), []).append(fps)
-        loads.append(os.getloadavg()[0])
+    versions = {}
+    with harness.XServer(screen="1280x1024x24") as x:
+        servers = {name: CountingServer(directory).__enter__() for name, directory in pages}
+        for _ in range(rounds):
+            for name in ENGINES:
+                with web_drivers.Engine(name, x) as engine:
+                    versions[name] = engine.version()
+                    for key in "123":
+                        for page, _ in pages:
+                            url = servers[page].url("orvane.html")
+                            for keys, r in browser_run(engine, url, key, seconds).items():
+                                runs.setdefault((name, page, key, keys), []).append(r)
+            for key in "123":
+                for keys, r in desktop_run(key, seconds).items():
+                    runs.setdefault(("desktop", "", key, keys), []).append(r)
+            loads.append(os.getloadavg()[0])
+        for server in servers.values():
+            server.__exit__()
+
+    def median(side, page, key, keys, field):
+        values = [r[field] for r in runs[(side, page, key, keys)]]
+        return None if values[0] is None else statistics.median(values)
+
+    header = "| scene | keys held | desktop fps (CPU ms/frame) |"
+    rule = "|---|---|---|"
+    for name in ENGINES:
+        for page, _ in pages:
+            header += " %s %s: fps, draws/frame, CPU ms/frame |" % (name, page)
+            rule += "---|"
     rows = []
     for key in "123":
         for keys in ("", " ".join(TURN)):
-            web, desktop = runs[(key, keys, "web")], runs[(key, keys, "desktop")]
-            rows.append("| %s | %s | %.1f (%.1f to %.1f) | %.1f (%.1f to %.1f) | %.2f |"
-                        % (key, keys or "none", statistics.median(web), min(web), max(web),
-                           statistics.median(desktop), min(desktop), max(desktop),
-                           statistics.median(web) / statistics.median(desktop)))
+            row = "| %s | %s | %.1f (%.1f) |" % (key, keys or "none", median("desktop", "", key, keys, "fps"),
+                                                 median("desktop", "", key, keys, "cpu"))
+            for name in ENGINES:
+                for page, _ in pages:
+                    row += " %.1f, %.0f, %.1f |" % tuple(median(name, page, key, keys, f)
+                                                         for f in ("fps", "draws", "cpu"))
+            rows.append(row)
+    print("\n".join([header, rule] + rows), flush=True)
+    targets = []
+    fps = functools.partial(median, field="fps")
+    at_rest = fps("chromium", "after", "2", "") if "chromium" in ENGINES else 0.0
+    targets.append("- scene 2 at rest in Chromium (SwiftShader) at least 24 fps: %.1f, %s"
+                   % (at_rest, "met" if at_rest >= 24 else "missed"))
+    for name in [n for n in ("firefox", "webkit") if n in ENGINES]:
+        for key in "123":
+            for keys in ("", " ".join(TURN)):
+                got, desktop = fps(name, "after", key, keys), fps("desktop", "", key, keys)
+                targets.append("- %s, scene %s, keys %s, at least the desktop's %.1f fps: %.1f, %s"
+                               % (name, key, keys or "none", desktop, got, "met" if got >= desktop else "missed"))
+    for name in ENGINES:
+        for key in "13":
+            got = fps(name, "after", key, "")
+            targets.append("- %s, scene %s at rest at the paced 100 fps (within 2 %%): %.1f, %s"
+                           % (name, key, got, "met" if got >= 98 else "missed"))
     text = "\n".join([
-        "# Frames per second: browser build against the desktop viewer",
+        "# Frames per second: the page in three browsers against the desktop viewer",
         "",
-        "%s, headless with SwiftShader WebGL; desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts"
-        " them, shared: load average %s after each round. %d rounds of %g s per row, browser and desktop one after"
-        " the other (`bench/web_fps.py`); medians, with the range of the rounds."
-        % (chromium, os.cpu_count(), ", ".join("%.1f" % x for x in loads), rounds, seconds),
+        "%s, headless with SwiftShader WebGL; %s and %s (MiniBrowser), each on Xvfb with Mesa's llvmpipe;"
+        " desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts them, shared: load average %s after"
+        " each round. %d rounds of %g s per row (`bench/web_fps.py`), all in one run; medians. CPU ms per frame"
+        " counts every process of the browser (for the desktop viewer, its own process)."
+        % (versions["chromium"], versions["firefox"], versions["webkit"], os.cpu_count(),
+           ", ".join("%.1f" % v for v in loads), rounds, seconds)
+        + ("" if len(pages) == 1 else " \"before\" is the page of %s, \"after\" this one." % pages[0][1]),
         "",
-        "| scene | keys held | browser fps | desktop fps | browser / desktop |",
-        "|---|---|---|---|---|"] + rows + [""])
+        header, rule] + rows + ["", "Targets:", ""] + targets + [""])
     with open(output, "w") as f:
         f.write(text)
     print(text)

@@ -6,23 +6,48 @@
 // 13,000 draws per frame cannot afford.
 //
 // Draws are queued with a copy of that state and sent together: one upload of
-// all their vertices, then one drawArrays each, in order. The queue is sent
-// before any other WebGL call (clear, viewport, texture binding ...), before
-// a draw under other state, and before the program yields to the browser.
+// all their vertices, then as few drawArrays as the order allows. Points and
+// lines join one GL_LINES draw, strips and triangles one GL_TRIANGLES draw, as
+// long as brackets of one kind follow each other under the same state; nothing
+// is reordered, since blending without a depth test shows the drawing order.
+// A point becomes a one-pixel segment: under multisampling GL covers a size-1
+// point as a 1 x 1 square and a width-1 line as a rectangle 1 wide, so a
+// segment across the point's centre covers the same samples. Without
+// multisampling the segment is put where it lights the point's own pixel.
+// The queue is sent before any other WebGL call (clear, viewport, texture
+// binding ...), before a draw under other state, and before the program
+// yields to the browser.
 mergeInto(LibraryManager.library, {
   $OrvaneDraw__deps: ['$GL', '$GLImmediate', '$GLEmulation'],
   $OrvaneDraw: {
-    gl: null, program: null, buffer: null, capacity: 0, u: null,
-    // The queue: vertex bytes, the draws (mode, first, count), and the state they were made under.
-    bytes: null, used: 0, draws: [], state: null,
+    gl: null, program: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
+    // The queue: vertices (nine floats each), each vertex's point end (0 for
+    // none, -0.5 or +0.5 for the two ends of a point's segment), the draws
+    // (mode, first, count), and the state they were made under.
+    floats: null, ends: null, used: 0, draws: [], state: null,
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
+      'attribute float a_point_end;',
       'uniform mat4 u_modelview;', 'uniform mat4 u_projection;',
+      'uniform vec2 u_viewport;', 'uniform bool u_multisample;',
       'varying vec4 v_colour;', 'varying vec2 v_texcoord;', 'varying float v_fog_coord;',
       'void main() {',
       '  vec4 eye = u_modelview * vec4(a_position, 1.0);',
-      '  gl_Position = u_projection * eye;',
+      '  vec4 clip = u_projection * eye;',
+      '  if (a_point_end != 0.0) {',
+      '    if (u_multisample) {',
+      // Half a pixel to either side of the centre, along x.
+      '      clip.x += a_point_end * 2.0 / u_viewport.x * clip.w;',
+      '    } else {',
+      // Along the centre row of the point's pixel, from inside it to inside the next one:
+      // only that pixel whether the rasteriser takes pixel centres or exits of diamonds.
+      '      vec2 pixel = floor((clip.xy / clip.w * 0.5 + 0.5) * u_viewport);',
+      '      vec2 at = pixel + vec2(a_point_end < 0.0 ? 0.4 : 1.25, 0.5);',
+      '      clip.xy = (at / u_viewport * 2.0 - 1.0) * clip.w;',
+      '    }',
+      '  }',
+      '  gl_Position = clip;',
       '  gl_PointSize = 1.0;',
       '  v_colour = a_colour;', '  v_texcoord = a_texcoord;',
       // The fog coordinate of the fixed-function pipeline: the eye distance along z.
@@ -75,65 +100,149 @@ mergeInto(LibraryManager.library, {
       gl.bindAttribLocation(program, 0, 'a_position');
       gl.bindAttribLocation(program, 1, 'a_colour');
       gl.bindAttribLocation(program, 2, 'a_texcoord');
+      gl.bindAttribLocation(program, 3, 'a_point_end');
       gl.linkProgram(program);
       if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw 'program: ' + gl.getProgramInfoLog(program);
       d.program = program;
       d.u = {};
-      ['u_modelview', 'u_projection', 'u_texture', 'u_texturing', 'u_fog', 'u_fog_start', 'u_fog_end',
-       'u_fog_colour'].forEach(function(name) { d.u[name] = gl.getUniformLocation(program, name); });
+      ['u_modelview', 'u_projection', 'u_viewport', 'u_multisample', 'u_texture', 'u_texturing', 'u_fog',
+       'u_fog_start', 'u_fog_end', 'u_fog_colour'].forEach(function(name) {
+        d.u[name] = gl.getUniformLocation(program, name);
+      });
       d.buffer = gl.createBuffer();
-      d.bytes = new Uint8Array(1 << 16);
+      d.endBuffer = gl.createBuffer();
+      d.floats = new Float32Array(9 << 12);
+      d.ends = new Float32Array(1 << 12);
+      d.multisample = gl.getParameter(gl.SAMPLES) > 0;
+      d.state = d.newState();
+    },
+
+    newState: function() {
+      return {modelviewVersion: -1, projectionVersion: -1, modelview: new Float32Array(16),
+              projection: new Float32Array(16), fog: false, fogStart: 0, fogEnd: 0, fogColour: new Float32Array(3),
+              texturing: false};
+    },
+
+    texturing: function() {
+      return GLImmediate.TexEnvJIT.getTexUnitType(0) == 0x0DE1 /* GL_TEXTURE_2D */;
     },
 
     // The state a draw depends on besides WebGL's own.
     sameState: function(s) {
       var e = GLEmulation, v = GLImmediate.matrixVersion;
       return s.modelviewVersion === v[0] && s.projectionVersion === v[1] && s.fog === e.fogEnabled &&
-             s.fogStart === e.fogStart && s.fogEnd === e.fogEnd &&
-             s.texturing === (GLImmediate.TexEnvJIT.getTexUnitType(0) == 0x0DE1 /* GL_TEXTURE_2D */);
+             s.fogStart === e.fogStart && s.fogEnd === e.fogEnd && s.texturing === OrvaneDraw.texturing();
     },
 
-    currentState: function() {
-      var e = GLEmulation, v = GLImmediate.matrixVersion, c = e.fogColor;
-      return {
-        modelviewVersion: v[0], projectionVersion: v[1],
-        modelview: new Float32Array(GLImmediate.matrix[0]), projection: new Float32Array(GLImmediate.matrix[1]),
-        fog: e.fogEnabled, fogStart: e.fogStart, fogEnd: e.fogEnd, fogColour: [c[0], c[1], c[2]],
-        texturing: GLImmediate.TexEnvJIT.getTexUnitType(0) == 0x0DE1 /* GL_TEXTURE_2D */
-      };
+    // Copied into the one state record, so that a frame leaves no garbage behind.
+    takeState: function(s) {
+      var e = GLEmulation, v = GLImmediate.matrixVersion;
+      s.modelviewVersion = v[0];
+      s.projectionVersion = v[1];
+      s.modelview.set(GLImmediate.matrix[0]);
+      s.projection.set(GLImmediate.matrix[1]);
+      s.fog = e.fogEnabled;
+      s.fogStart = e.fogStart;
+      s.fogEnd = e.fogEnd;
+      for (var i = 0; i < 3; i++) s.fogColour[i] = e.fogColor[i];
+      s.texturing = OrvaneDraw.texturing();
+    },
+
+    // Room for `count` more vertices in the queue.
+    reserve: function(count) {
+      var d = OrvaneDraw;
+      if (d.used + count <= d.ends.length) return;
+      var size = Math.max(2 * d.ends.length, d.used + count);
+      var floats = new Float32Array(9 * size), ends = new Float32Array(size);
+      floats.set(d.floats.subarray(0, 9 * d.used));
+      ends.set(d.ends.subarray(0, d.used));
+      d.floats = floats;
+      d.ends = ends;
+    },
+
+    // The mode a bracket is drawn with, and the vertices it appends to the queue.
+    LINES: 1, TRIANGLES: 4,
+    drawnAs: function(mode) {
+      if (mode === 0 /* GL_POINTS */ || mode === 1 /* GL_LINES */) return 1;
+      if (mode === 4 /* GL_TRIANGLES */ || mode === 5 /* GL_TRIANGLE_STRIP */) return 4;
+      return mode;
+    },
+
+    append: function(mode, pointer, count) {
+      var d = OrvaneDraw, at = d.used, from = pointer >> 2, floats, ends, k, i;
+      if (mode === 0 /* GL_POINTS */) {
+        d.reserve(2 * count);
+        floats = d.floats;
+        ends = d.ends;
+        for (k = 0; k < count; k++) {
+          var vertex = HEAPF32.subarray(from + 9 * k, from + 9 * k + 9);
+          floats.set(vertex, 9 * at);
+          ends[at++] = -0.5;
+          floats.set(vertex, 9 * at);
+          ends[at++] = 0.5;
+        }
+      } else if (mode === 5 /* GL_TRIANGLE_STRIP */) {
+        // Triangle i takes vertices i, i+1, i+2, the odd ones as i+1, i, i+2, as GL orders them.
+        var triangles = Math.max(count - 2, 0);
+        d.reserve(3 * triangles);
+        floats = d.floats;
+        ends = d.ends;
+        for (i = 0; i < triangles; i++) {
+          var first = i & 1 ? i + 1 : i, second = i & 1 ? i : i + 1;
+          floats.set(HEAPF32.subarray(from + 9 * first, from + 9 * first + 9), 9 * at);
+          floats.set(HEAPF32.subarray(from + 9 * second, from + 9 * second + 9), 9 * at + 9);
+          floats.set(HEAPF32.subarray(from + 9 * (i + 2), from + 9 * (i + 2) + 9), 9 * at + 18);
+          ends[at] = ends[at + 1] = ends[at + 2] = 0;
+          at += 3;
+        }
+      } else {
+        // GL leaves out an unpaired last vertex of lines, and the last one or two of triangles.
+        var whole = mode === 1 ? count - count % 2 : (mode === 4 ? count - count % 3 : count);
+        d.reserve(whole);
+        d.floats.set(HEAPF32.subarray(from, from + 9 * whole), 9 * at);
+        d.ends.fill(0, at, at + whole);
+        at += whole;
+      }
+      var added = at - d.used;
+      d.used = at;
+      return added;
     },
 
     queue: function(mode, pointer, count) {
-      var d = OrvaneDraw;
-      if (d.draws.length && !d.sameState(d.state)) d.send();
-      if (!d.draws.length) d.state = d.currentState();
-      var bytes = 36 * count;
-      if (d.used + bytes > d.bytes.length) {
-        var larger = new Uint8Array(Math.max(2 * d.bytes.length, d.used + bytes));
-        larger.set(d.bytes.subarray(0, d.used));
-        d.bytes = larger;
-      }
-      d.bytes.set(HEAPU8.subarray(pointer, pointer + bytes), d.used);
-      d.draws.push(mode, d.used / 36, count);
-      d.used += bytes;
+      var d = OrvaneDraw, draws = d.draws;
+      if (draws.length && !d.sameState(d.state)) d.send();
+      if (!draws.length) d.takeState(d.state);
+      var first = d.used, drawn = d.drawnAs(mode), added = d.append(mode, pointer, count);
+      if (!added) return;
+      var n = draws.length;
+      // A bracket of the kind just queued extends that draw; any other mode stays a draw of its own.
+      if (n && draws[n - 3] === drawn && (drawn === d.LINES || drawn === d.TRIANGLES)) draws[n - 1] += added;
+      else draws.push(drawn, first, added);
     },
 
     send: function() {
-      var d = OrvaneDraw, gl = d.gl, s = d.state, u = d.u;
-      var draws = d.draws;
-      d.draws = [];
+      var d = OrvaneDraw, gl = d.gl, s = d.state, u = d.u, draws = d.draws;
       gl.useProgram(d.program);
-      gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
       if (d.used > d.capacity) {
-        d.capacity = d.bytes.length;
-        gl.bufferData(gl.ARRAY_BUFFER, d.capacity, gl.STREAM_DRAW);
+        d.capacity = d.ends.length;
+        gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
+        gl.bufferData(gl.ARRAY_BUFFER, 4 * d.capacity, gl.STREAM_DRAW);
+        gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
+        gl.bufferData(gl.ARRAY_BUFFER, 36 * d.capacity, gl.STREAM_DRAW);
       }
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.bytes.subarray(0, d.used));
+      gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.ends.subarray(0, d.used));
+      gl.vertexAttribPointer(3, 1, gl.FLOAT, false, 4, 0);
+      gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.floats.subarray(0, 9 * d.used));
       d.used = 0;
-      for (var i = 0; i < 3; i++) gl.enableVertexAttribArray(i);
+      for (var i = 0; i < 4; i++) gl.enableVertexAttribArray(i);
       gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 36, 0);
       gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 36, 12);
       gl.vertexAttribPointer(2, 2, gl.FLOAT, false, 36, 28);
+      var viewport = gl.getParameter(gl.VIEWPORT);
+      gl.uniform2f(u.u_viewport, viewport[2], viewport[3]);
+      gl.uniform1i(u.u_multisample, d.multisample ? 1 : 0);
       gl.uniformMatrix4fv(u.u_modelview, false, s.modelview);
       gl.uniformMatrix4fv(u.u_projection, false, s.projection);
       gl.uniform1i(u.u_fog, s.fog ? 1 : 0);
@@ -143,6 +252,7 @@ mergeInto(LibraryManager.library, {
       gl.uniform1i(u.u_texturing, s.texturing ? 1 : 0);
       gl.uniform1i(u.u_texture, 0);
       for (var k = 0; k < draws.length; k += 3) gl.drawArrays(draws[k], draws[k + 1], draws[k + 2]);
+      draws.length = 0;
     },
   },
 

@@ -665,6 +665,44 @@ class DesktopComparisonTest(PageCase):
         self.in_each_scene("123", check)
 
 
+class DrawCountTest(PageCase):
+    """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
+
+    # Counts the drawArrays of each frame by the viewport they are drawn in (frames start with their clear).
+    COUNTER = """(() => {
+  const p = WebGLRenderingContext.prototype, draw = p.drawArrays, viewport = p.viewport, clear = p.clear;
+  let x = null;
+  window.orvaneDraws = [];
+  p.clear = function () { orvaneDraws.push({}); if (orvaneDraws.length > 8) orvaneDraws.shift();
+                          return clear.apply(this, arguments); };
+  p.viewport = function (left) { x = left; return viewport.apply(this, arguments); };
+  p.drawArrays = function () { const frame = orvaneDraws[orvaneDraws.length - 1];
+                               if (frame) frame[x] = (frame[x] || 0) + 1; return draw.apply(this, arguments); };
+})()"""
+
+    def setUp(self):
+        super().setUp()
+        self.page.send("Page.addScriptToEvaluateOnNewDocument", source=self.COUNTER)
+        self.page.console = []
+        self.page.navigate(self.server.url("orvane.html"))
+        self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+
+    def test_at_most_four_draws_per_eye(self):
+        def check(key):
+            for keys in ([], ["q", "w", "e"]):
+                self.page.key_down(*keys)
+                time.sleep(0.5)
+                # The last frame may still be drawing: the ones before it are whole.
+                frames = self.page.evaluate("orvaneDraws.slice(0, -1)")
+                self.page.key_up(*keys)
+                self.assertGreater(len(frames), 2)
+                for frame in frames:
+                    # Eye 0 draws in the right half; eye 1 in the left, then the divider over columns 511 and 512.
+                    eyes = (frame.get("512", 0), frame.get("0", 0) + frame.get("511", 0))
+                    self.assertTrue(all(1 <= n <= 4 for n in eyes), "keys %r: draws per eye %r" % (keys, eyes))
+        self.in_each_scene("123", check)
+
+
 def main():
     global PAGE_DIR, ENGINE
     args = sys.argv[1:]
