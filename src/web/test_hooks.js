@@ -3,7 +3,8 @@
 // errors from the very start for drivers that cannot listen to the console
 // (classic WebDriver loads the page before it may run a script), and with
 // "?webgl=none" in the address no canvas gives a WebGL context, as in a
-// browser that cannot make one.
+// browser that cannot make one; with "?draws=count" the drawArrays of the last
+// frames are counted by the viewport's left edge (a frame starts with its clear).
 (function () {
   var log = window.orvaneTest = {console: [], errors: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
@@ -18,6 +19,22 @@
     var getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (type) {
       return /webgl/.test(type) ? null : getContext.apply(this, arguments);
+    };
+  }
+  if (/[?&]draws=count\b/.test(location.search)) {
+    var gl = WebGLRenderingContext.prototype, draw = gl.drawArrays, viewport = gl.viewport, clear = gl.clear;
+    var left = null;
+    window.orvaneDraws = [];
+    gl.clear = function () {
+      orvaneDraws.push({});
+      if (orvaneDraws.length > 8) orvaneDraws.shift();
+      return clear.apply(this, arguments);
+    };
+    gl.viewport = function (x) { left = x; return viewport.apply(this, arguments); };
+    gl.drawArrays = function () {
+      var frame = orvaneDraws[orvaneDraws.length - 1];
+      if (frame) frame[left] = (frame[left] || 0) + 1;
+      return draw.apply(this, arguments);
     };
   }
 })();

@@ -51,6 +51,9 @@ def wait_for_scene(page):
 class PageCase(unittest.TestCase):
     """Each test gets a fresh browser on the page, started up to its info screen."""
 
+    # What the page's address asks of the test build's hooks (src/web/test_hooks.js).
+    query = ""
+
     def page_dir(self):
         return PAGE_DIR
 
@@ -60,7 +63,7 @@ class PageCase(unittest.TestCase):
             self.skipTest("what the wasm computes is checked in Chromium")
         self.server = browser.PageServer(self.page_dir()).__enter__()
         self.browser = browser.launch(ENGINE)
-        self.page = self.browser.open(self.server.url("orvane.html"))
+        self.page = self.browser.open(self.server.url("orvane.html" + self.query))
         self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
 
     def tearDown(self):
@@ -668,24 +671,8 @@ class DesktopComparisonTest(PageCase):
 class DrawCountTest(PageCase):
     """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
 
-    # Counts the drawArrays of each frame by the viewport they are drawn in (frames start with their clear).
-    COUNTER = """(() => {
-  const p = WebGLRenderingContext.prototype, draw = p.drawArrays, viewport = p.viewport, clear = p.clear;
-  let x = null;
-  window.orvaneDraws = [];
-  p.clear = function () { orvaneDraws.push({}); if (orvaneDraws.length > 8) orvaneDraws.shift();
-                          return clear.apply(this, arguments); };
-  p.viewport = function (left) { x = left; return viewport.apply(this, arguments); };
-  p.drawArrays = function () { const frame = orvaneDraws[orvaneDraws.length - 1];
-                               if (frame) frame[x] = (frame[x] || 0) + 1; return draw.apply(this, arguments); };
-})()"""
-
-    def setUp(self):
-        super().setUp()
-        self.page.send("Page.addScriptToEvaluateOnNewDocument", source=self.COUNTER)
-        self.page.console = []
-        self.page.navigate(self.server.url("orvane.html"))
-        self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+    # The test hooks count each frame's drawArrays by the viewport they are drawn in.
+    query = "?draws=count"
 
     def test_at_most_four_draws_per_eye(self):
         def check(key):
