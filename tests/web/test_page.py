@@ -512,12 +512,16 @@ class ButtonsTest(PageCase):
         self.page.key_up("e")
         self.held_becomes(set(), "e let go")
 
-    def test_two_fingers_hold_two_keys(self):
-        if ENGINE != "chromium":
-            # Open: both drivers accept the two touch pointers, but no key is held (cause not yet found).
-            self.skipTest("two touch pointers hold no key under this engine's WebDriver")
+    # The two pointers each engine's driver can hold down at once. WebKitGTK's automation has no touch
+    # (no TouchEvent, maxTouchPoints 0): its touch pointers all arrive as the one mouse, pointerId 1,
+    # which goes down on the first button, moves to the second still pressed (so the first lets go)
+    # and is pressed there again without a pointerdown; its pen pointers are likewise one pen,
+    # pointerId 2. A mouse and a pen are two pointers, each with its own pointerdown and pointerup.
+    TWO_POINTERS = {"chromium": ["touch", "touch"], "firefox": ["touch", "touch"], "webkit": ["mouse", "pen"]}
+
+    def test_two_pointers_hold_two_keys(self):
         self.start_scene("3")
-        self.page.press([button("q"), button("right")], touch=True)
+        self.page.press([button("q"), button("right")], self.TWO_POINTERS[ENGINE])
         self.held_becomes({"q", "Right"}, "both held")
         self.page.release()
         self.held_becomes(set(), "both let go")
