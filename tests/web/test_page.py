@@ -704,8 +704,12 @@ class SingleSampleComparisonTest(DesktopComparisonTest):
         return harness.parse_ppm(ppm)
 
 
+@only_in_chromium
 class DrawCountTest(PageCase):
-    """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
+    """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning.
+
+    The counter has to be in the page before its first draw, which only DevTools can do.
+    """
 
     # Counts the drawArrays of each frame by the viewport they are drawn in (frames start with their clear).
     COUNTER = """(() => {
