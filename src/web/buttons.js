@@ -26,8 +26,8 @@
 
   function press(button, event) {
     var name = button.dataset.key;
-    // No focus moves to the button (keys keep going where they went) and no text is selected.
-    event.preventDefault();
+    // No preventDefault here: Firefox then turns only the first of the fingers that land (or lift) in
+    // one touch event into pointer events. The focus stays put by the mousedown's, the text by the CSS.
     // A finger is captured by the button it touched; without that, sliding off lets go as a mouse does.
     if (button.hasPointerCapture && button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
     var pointers = holding[name] || (holding[name] = {});
@@ -54,7 +54,7 @@
       ['pointerup', 'pointerleave', 'pointercancel'].forEach(function (type) {
         button.addEventListener(type, function (event) { release(button, event); });
       });
-      // A long touch would open the context menu and a click would take the focus.
+      // A long touch would open the context menu, and a mouse press (or a tap's) would take the focus.
       button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
       button.addEventListener('mousedown', function (event) { event.preventDefault(); });
     })(buttons[i]);

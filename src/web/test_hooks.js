@@ -3,8 +3,10 @@
 // errors from the very start for drivers that cannot listen to the console
 // (classic WebDriver loads the page before it may run a script), and with
 // "?webgl=none" in the address no canvas gives a WebGL context, as in a
-// browser that cannot make one; with "?draws=count" the drawArrays of the last
-// frames are counted by the viewport's left edge (a frame starts with its clear).
+// browser that cannot make one; with "?antialias=off" every WebGL context
+// is single-sampled, as where the browser or its GPU has no multisampling;
+// with "?draws=count" the drawArrays of the last frames are counted by the
+// viewport's left edge (a frame starts with its clear).
 (function () {
   var log = window.orvaneTest = {console: [], errors: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
@@ -15,6 +17,13 @@
   window.addEventListener("unhandledrejection", function (event) {
     log.errors.push("unhandled rejection: " + event.reason);
   });
+  if (/[?&]antialias=off\b/.test(location.search)) {
+    var makeContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+      if (!/webgl/.test(type)) return makeContext.apply(this, arguments);
+      return makeContext.call(this, type, Object.assign({}, attributes, {antialias: false}));
+    };
+  }
   if (/[?&]webgl=none\b/.test(location.search)) {
     var getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (type) {

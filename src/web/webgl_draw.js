@@ -40,9 +40,13 @@ mergeInto(LibraryManager.library, {
       // Half a pixel to either side of the centre, along x.
       '      clip.x += a_point_end * 2.0 / u_viewport.x * clip.w;',
       '    } else {',
-      // Along the centre row of the point's pixel, from inside it to inside the next one:
-      // only that pixel whether the rasteriser takes pixel centres or exits of diamonds.
-      '      vec2 pixel = floor((clip.xy / clip.w * 0.5 + 0.5) * u_viewport);',
+      // The pixel GL lights for the point: where its window position falls once snapped to the
+      // rasteriser's grid of 1/256 pixel (llvmpipe's and D3D10-class GPUs'), so that a point just
+      // short of a pixel border lands beyond it as there. Then along the centre row of that pixel,
+      // from inside it to inside the next one: only that pixel whether the rasteriser takes pixel
+      // centres or exits of diamonds.
+      '      vec2 window = (clip.xy / clip.w * 0.5 + 0.5) * u_viewport;',
+      '      vec2 pixel = floor(floor(window * 256.0 + 0.5) / 256.0);',
       '      vec2 at = pixel + vec2(a_point_end < 0.0 ? 0.4 : 1.25, 0.5);',
       '      clip.xy = (at / u_viewport * 2.0 - 1.0) * clip.w;',
       '    }',

@@ -273,15 +273,17 @@ class Page:
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                   mobile=mobile)
 
-    def press(self, selectors, touch=False):
-        """Holds each element down with its own pointer: fingers (touch) or, for one element, the mouse."""
+    def press(self, selectors, kinds=("mouse",)):
+        """Holds each element down with its own pointer of the kind ("mouse", "touch" or "pen") beside it:
+        here fingers, or the mouse for one element."""
         points = [centre(self, sel) for sel in selectors]
-        if touch:
+        if set(kinds) == {"touch"}:
             self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
             self.send("Input.dispatchTouchEvent", type="touchStart",
                       touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
             self.touches = points
         else:
+            assert list(kinds) == ["mouse"], kinds
             (x, y), = points
             self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
             self.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
@@ -342,12 +344,11 @@ def key_actions(kind, names):
     return [{"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": WEBDRIVER_KEYS[n]} for n in names]}]
 
 
-def pointer_actions(points, touch):
-    """WebDriver actions that put one pointer down on each point."""
-    kind = "touch" if touch else "mouse"
+def pointer_actions(points, kinds):
+    """WebDriver actions that put one pointer down on each point, of the kind beside it."""
     return [{"type": "pointer", "id": "%s%d" % (kind, n), "parameters": {"pointerType": kind},
              "actions": [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"},
-                         {"type": "pointerDown", "button": 0}]} for n, (x, y) in enumerate(points)]
+                         {"type": "pointerDown", "button": 0}]} for n, ((x, y), kind) in enumerate(zip(points, kinds))]
 
 
 def pointer_up_actions(pointers):
@@ -550,8 +551,8 @@ class BiDiPage:
         self.bidi.send("browsingContext.setViewport", context=self.context,
                        viewport={"width": width, "height": height}, devicePixelRatio=1)
 
-    def press(self, selectors, touch=False):
-        actions = pointer_actions([centre(self, sel) for sel in selectors], touch)
+    def press(self, selectors, kinds=("mouse",)):
+        actions = pointer_actions([centre(self, sel) for sel in selectors], kinds)
         self.bidi.send("input.performActions", context=self.context, actions=actions)
         self.pointers = [(a["id"], a["parameters"]["pointerType"]) for a in actions]
 
@@ -736,8 +737,8 @@ class WebDriverPage:
         self.call("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
                                            "height": rect["height"] + height - inner[1]})
 
-    def press(self, selectors, touch=False):
-        actions = pointer_actions([centre(self, sel) for sel in selectors], touch)
+    def press(self, selectors, kinds=("mouse",)):
+        actions = pointer_actions([centre(self, sel) for sel in selectors], kinds)
         self.call("POST", "/actions", {"actions": actions})
         self.pointers = [(a["id"], a["parameters"]["pointerType"]) for a in actions]
 

@@ -51,8 +51,8 @@ def wait_for_scene(page):
 class PageCase(unittest.TestCase):
     """Each test gets a fresh browser on the page, started up to its info screen."""
 
-    # What the page's address asks of the test build's hooks (src/web/test_hooks.js).
-    query = ""
+    # What the address asks of the test page's hooks (src/web/test_hooks.js).
+    QUERY = ""
 
     def page_dir(self):
         return PAGE_DIR
@@ -63,7 +63,7 @@ class PageCase(unittest.TestCase):
             self.skipTest("what the wasm computes is checked in Chromium")
         self.server = browser.PageServer(self.page_dir()).__enter__()
         self.browser = browser.launch(ENGINE)
-        self.page = self.browser.open(self.server.url("orvane.html" + self.query))
+        self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
         self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
 
     def tearDown(self):
@@ -515,12 +515,16 @@ class ButtonsTest(PageCase):
         self.page.key_up("e")
         self.held_becomes(set(), "e let go")
 
-    def test_two_fingers_hold_two_keys(self):
-        if ENGINE != "chromium":
-            # Open: both drivers accept the two touch pointers, but no key is held (cause not yet found).
-            self.skipTest("two touch pointers hold no key under this engine's WebDriver")
+    # The two pointers each engine's driver can hold down at once. WebKitGTK's automation has no touch
+    # (no TouchEvent, maxTouchPoints 0): its touch pointers all arrive as the one mouse, pointerId 1,
+    # which goes down on the first button, moves to the second still pressed (so the first lets go)
+    # and is pressed there again without a pointerdown; its pen pointers are likewise one pen,
+    # pointerId 2. A mouse and a pen are two pointers, each with its own pointerdown and pointerup.
+    TWO_POINTERS = {"chromium": ["touch", "touch"], "firefox": ["touch", "touch"], "webkit": ["mouse", "pen"]}
+
+    def test_two_pointers_hold_two_keys(self):
         self.start_scene("3")
-        self.page.press([button("q"), button("right")], touch=True)
+        self.page.press([button("q"), button("right")], self.TWO_POINTERS[ENGINE])
         self.held_becomes({"q", "Right"}, "both held")
         self.page.release()
         self.held_becomes(set(), "both let go")
@@ -643,21 +647,29 @@ class DesktopComparisonTest(PageCase):
     # 0.0109 %, 0.009, 49.86 dB. The hypercube's faces show a wrong fog range, the sparse cloud's dim
     # points missing fog: the bounds sit between.
     BOUNDS = {"1": (0.0015, 0.40, 40.0), "2": (0.0040, 0.45, 35.5), "3": (0.00005, 0.006, 53.5)}
+    # The desktop's screen, and the report line both sides must give.
+    SCREEN = "1024x768x24"
+    REPORT = "Got 4 x multisampling"
+
+    def desktop_frame(self, app):
+        return app.screenshot()
 
     def test_scenes_as_on_the_desktop(self):
         def check(key):
+            self.assertIn(self.REPORT, self.page.console)
             time.sleep(0.2)
             web = self.page.screenshot()
-            with harness.XServer() as x, harness.Program(x) as app:
+            with harness.XServer(screen=self.SCREEN) as x, harness.Program(x) as app:
                 app.wait_window()
                 viewer.start_scene(app, key)
                 time.sleep(0.2)
-                desktop = app.screenshot()
+                desktop = self.desktop_frame(app)
                 app.tap("Escape")
                 self.assertEqual(app.wait_exit(), 0)
+                self.assertIn(self.REPORT, app.stdout().split("\n"))
             mean, far, psnr = compare(web, desktop)
-            print("scene %s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
-                  " apart, PSNR %.2f dB" % (key, mean, 100 * far, psnr), file=sys.stderr)
+            print("scene %s%s, browser against desktop: mean difference %.3f, %.4f %% of pixels more than 48"
+                  " apart, PSNR %.2f dB" % (key, self.QUERY, mean, 100 * far, psnr), file=sys.stderr)
             most_far, most_mean, least_psnr = self.BOUNDS[key]
             self.assertLess(far, most_far)
             self.assertLess(mean, most_mean)
@@ -668,11 +680,35 @@ class DesktopComparisonTest(PageCase):
         self.in_each_scene("123", check)
 
 
+class SingleSampleComparisonTest(DesktopComparisonTest):
+    """The same without multisampling on either side: the page's one-pixel segments for points.
+
+    On a 16-bit screen the desktop's GL (llvmpipe) has no multisampled visual and draws into a
+    32-bit window of its own, read from that window at full depth; the page's context is made
+    without antialiasing.
+    """
+
+    QUERY = "?antialias=off"
+    SCREEN = "1024x768x16"
+    REPORT = "Didn't get multisampling"
+    # Measured in three runs, identical in each: the hypercube 0.037 %, 0.182, 39.19 dB; the dense cloud
+    # and the sparse cloud the desktop's pixels exactly. The hypercube's are SwiftShader's: it steps a
+    # few nearly level edges one pixel apart from llvmpipe; in Firefox, on llvmpipe, the same page is
+    # 0 %, 0.047, 61.10 dB. Without the shader's snap to 1/256 pixel, 14 points of the dense cloud
+    # land one pixel off: 0.0039 %, 0.003, 52.15 dB. With its fog end 1.0 too far, the hypercube is
+    # 0.042 %, 0.539, 37.47 dB and the dense cloud 0 %, 0.129, 43.37 dB. The bounds sit between.
+    BOUNDS = {"1": (0.0015, 0.40, 38.5), "2": (0.00002, 0.001, 60.0), "3": (0.00002, 0.001, 60.0)}
+
+    def desktop_frame(self, app):
+        ppm = app._tool("import", "-window", str(app.window), "-depth", "8", "ppm:-")
+        return harness.parse_ppm(ppm)
+
+
 class DrawCountTest(PageCase):
     """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
 
     # The test hooks count each frame's drawArrays by the viewport they are drawn in.
-    query = "?draws=count"
+    QUERY = "?draws=count"
 
     def test_at_most_four_draws_per_eye(self):
         def check(key):
