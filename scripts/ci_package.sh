@@ -28,7 +28,17 @@ echo "== validators, on the package's own files"
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/orvane.desktop"
 echo "desktop-file-validate: no complaints"
-appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml
+status=0
+appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml >"$work/as.out" 2>&1 || status=$?
+echo "$(appstreamcli --version):"
+cat "$work/as.out"
+# AppStream 1.0 asks for <developer> in place of <developer_name>; the
+# validators before 1.0 do not know the tag yet and note it, as information.
+known=""
+case "$(appstreamcli --version)" in *" 0."*) known='^I: [^ ]*:[0-9]*: unknown-tag developer$' ;; esac
+notes=$(grep -E '^[EWIP]: ' "$work/as.out" | grep -v -E "${known:-^\$}" || true)
+[ "$status" -eq 0 ] && [ -z "$notes" ] || { echo "appstreamcli: not clean at --pedantic"; exit 1; }
+echo "appstreamcli: no notes at --pedantic${known:+ beyond the unknown <developer> tag}"
 page=$work/root/usr/share/man/man6/orvane.6.gz
 zcat "$page" | groff -man -ww -z >"$work/groff.out" 2>&1
 [ ! -s "$work/groff.out" ] || { cat "$work/groff.out"; echo "groff -man -ww -z is not silent"; exit 1; }
