@@ -110,6 +110,7 @@ canary arm64 "$qemu" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 # frames within its 200 ms key hold, which three dense clouds side by side
 # on a loaded machine do not always give.
 echo "== scenes 1 to 3 end to end:$e2e_builds"
+[ -z "$e2e_builds" ] || scripts/sdl12_library.sh "build-${e2e_builds##* }/orvane"
 failed=""
 for name in $e2e_builds; do
   ctest --test-dir "build-$name" -R "$scenes" -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 ||
