@@ -12,6 +12,9 @@
 #                         /var/cache/orvane-ci; apt checks each against the
 #                         signed index before it uses it)
 #   ORVANE_DEBIAN13_LOGS  where the logs go (default build-debian13)
+#   ORVANE_DEBIAN13_COMMAND  what runs in the root's copy of the tree
+#                         instead of scripts/test.sh (the package's root
+#                         is then left out when it built no .deb)
 set -eu
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -126,10 +129,11 @@ git archive --format=tar "${tree:-HEAD}" | tar -x -C "$work/test/root/orvane"
 echo "test: copied $(git rev-parse --short "${tree:-HEAD}")${tree:+ (HEAD $(git rev-parse --short HEAD) with edits)}"
 [ "$web" = 1 ] || echo "test: the browser stage is left out (ORVANE_DEBIAN13_WEB=0)"
 
-echo "== Debian 13: scripts/test.sh in the root (log: $logs/test.log)"
+command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
+echo "== Debian 13: $command in the root (log: $logs/test.log)"
 test_started=$(date +%s)
 test_status=0
-in_root "$work/test" 'cd /root/orvane && scripts/test.sh' >"$logs/test.log" 2>&1 &
+in_root "$work/test" "cd /root/orvane && $command" >"$logs/test.log" 2>&1 &
 test_pid=$!
 
 # The package's root is made while the suite runs; it gets the viewer's
@@ -139,7 +143,7 @@ in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install
   >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
 
 wait "$test_pid" || test_status=$?
-echo "== Debian 13: scripts/test.sh ended with status $test_status after $(($(date +%s) - test_started)) s; its stages:"
+echo "== Debian 13: $command ended with status $test_status after $(($(date +%s) - test_started)) s; its stages:"
 grep -E '^(== |SDL 1\.2|lintian|appstreamcli|canary|reproducible|purged|benchmarks ran|[0-9]+% tests passed|Total Test time)' \
   "$logs/test.log" || true
 if [ "$test_status" -ne 0 ]; then
@@ -149,7 +153,11 @@ if [ "$test_status" -ne 0 ]; then
 fi
 
 echo "== Debian 13: the package in a second fresh root"
-deb=$(ls "$work"/test/root/orvane/build-package/orvane_*.deb)
+deb=$(ls "$work"/test/root/orvane/build-package/orvane_*.deb 2>/dev/null || true)
+if [ -z "$deb" ] && [ -n "${ORVANE_DEBIAN13_COMMAND:-}" ]; then
+  echo "no .deb from $command: the package's root is left out"
+  exit 0
+fi
 mkdir "$work/package/root/orvane"
 cp "$deb" "$work/package/root/"
 cp "$deb" "$logs/"
