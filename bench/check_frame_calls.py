@@ -3,7 +3,7 @@
 """Checks that one frame of each scene still makes exactly the GL calls, with
 exactly the arguments, that the known-good build made.
 
-    check_frame_calls.py FRAME_BENCH REFERENCE [--save DIR] [--against DIR] [--update]
+    check_frame_calls.py FRAME_BENCH REFERENCE [--save DIR] [--against DIR] [--update] [--sdl-dir DIR]
 
 Each scene's frame is drawn by `FRAME_BENCH --frames 1 --scenes N` under
 `apitrace trace` in an own Xvfb and listed call by call (frame_calls.py text).
@@ -11,7 +11,9 @@ REFERENCE holds the call count and a digest of every block of the known-good
 listing, so a change is located to its first differing block of calls.
 --save DIR keeps the listings (DIR/sceneN.txt); --against DIR compares them
 call by call with listings saved from another build; --update rewrites
-REFERENCE from this build.
+REFERENCE from this build. --sdl-dir DIR runs FRAME_BENCH with the libSDL-1.2
+found in DIR (e.g. the compatibility library over SDL2), whose frames must
+hold the same calls.
 """
 
 import argparse
@@ -50,10 +52,12 @@ class Xvfb:
         self.proc.wait()
 
 
-def record(frame_bench, scene, directory, display):
+def record(frame_bench, scene, directory, display, sdl_dir=None):
     """The listing of one frame of the scene, one line per call."""
     trace = os.path.join(directory, "scene%d.trace" % scene)
     env = dict(os.environ, DISPLAY=display)
+    if sdl_dir:
+        env["LD_LIBRARY_PATH"] = ":".join(p for p in (sdl_dir, env.get("LD_LIBRARY_PATH")) if p)
     subprocess.run(["apitrace", "trace", "-o", trace, frame_bench, "--frames", "1", "--scenes", str(scene)],
                    env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return [frame_calls.text_line(name, values) for name, values in frame_calls.read_frame(trace)]
@@ -104,12 +108,13 @@ def main():
     parser.add_argument("--save", help="keep the listings in this directory")
     parser.add_argument("--against", help="compare call by call with the listings in this directory")
     parser.add_argument("--update", action="store_true", help="rewrite the reference from this build")
+    parser.add_argument("--sdl-dir", help="run frame_bench with the libSDL-1.2 in this directory")
     args = parser.parse_args()
 
     listings = {}
     with tempfile.TemporaryDirectory(prefix="orvane-frame-calls-") as tmp, Xvfb() as x:
         for scene in SCENES:
-            listings[scene] = record(args.frame_bench, scene, tmp, x.display)
+            listings[scene] = record(args.frame_bench, scene, tmp, x.display, args.sdl_dir)
     if args.save:
         os.makedirs(args.save, exist_ok=True)
         for scene, lines in listings.items():

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "shell/context_report.h"
 #include "view/stereo_frame.h"
 
 // The frame buffer and depth sizes that the report compares against.
@@ -38,63 +39,74 @@ static void request_16_bit_colour()
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 16);
 }
 
-// One attempt with the attributes last set; prints SDL's error when it fails.
-static bool try_video_mode()
+// What the GL says about the frame buffer it now draws into.
+static GlFramebuffer read_gl_framebuffer()
 {
-    if (SDL_SetVideoMode(window_width, window_height, 0, SDL_OPENGL)) return true;
-    printf("SDL_SetVideoMode error: %s\n", SDL_GetError());
-    return false;
+    GlFramebuffer gl;
+    glGetIntegerv(GL_RED_BITS, &gl.red_bits);
+    glGetIntegerv(GL_GREEN_BITS, &gl.green_bits);
+    glGetIntegerv(GL_BLUE_BITS, &gl.blue_bits);
+    glGetIntegerv(GL_ALPHA_BITS, &gl.alpha_bits);
+    glGetIntegerv(GL_DEPTH_BITS, &gl.depth_bits);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &gl.sample_buffers);
+    glGetIntegerv(GL_SAMPLES, &gl.samples);
+    return gl;
+}
+
+// One attempt with the attributes last set, asking for `samples` samples per
+// pixel. Fails when SDL sets no mode (its error is printed) and when the GL
+// draws with fewer samples than asked for, which some SDL libraries give
+// without an error.
+static bool try_video_mode(int samples, GlFramebuffer& gl)
+{
+    if (!SDL_SetVideoMode(window_width, window_height, 0, SDL_OPENGL)) {
+        printf("SDL_SetVideoMode error: %s\n", SDL_GetError());
+        return false;
+    }
+    gl = read_gl_framebuffer();
+    const TryVerdict verdict = judge_try(samples, gl);
+    if (!verdict.kept) puts(verdict.line.c_str());
+    return verdict.kept;
 }
 
 // Lowers multisampling step by step down to none; true once a mode is set.
-static bool try_lower_multisampling()
+static bool try_lower_multisampling(GlFramebuffer& gl)
 {
     for (int samples : {8, 4, 2}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         printf("Trying with %i x multisampling.\n", samples);
-        if (try_video_mode()) return true;
+        if (try_video_mode(samples, gl)) return true;
     }
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     puts("Trying without multisampling.");
-    return try_video_mode();
+    return try_video_mode(0, gl);
 }
 
 // Colour depth is lowered only after every multisampling variant of full colour failed.
-static bool open_window()
+static bool open_window(GlFramebuffer& gl)
 {
     request_default_attributes();
-    if (try_video_mode()) return true;
+    if (try_video_mode(16, gl)) return true;
     puts("Couldn't initialize OpenGL with the default settings! Trying other settings...");
-    if (try_lower_multisampling()) return true;
+    if (try_lower_multisampling(gl)) return true;
     puts("Trying with 16 bit colors...");
     request_16_bit_colour();
     puts("Trying with 16 x multisampling.");
-    if (try_video_mode()) return true;
-    return try_lower_multisampling();
+    if (try_video_mode(16, gl)) return true;
+    return try_lower_multisampling(gl);
 }
 
-// Prints what kind of context was obtained, against what was asked for.
-static void report_context()
+// SDL's answers about the window; the sample count only when it has multisampling.
+static SdlContext read_sdl_context()
 {
-    char line[64];
-    int value = 0;
-    SDL_GL_GetAttribute(SDL_GL_BUFFER_SIZE, &value);
-    snprintf(line, sizeof line, "Frame buffer size: %i / %i", value, requested_buffer_size);
-    puts(line);
-    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &value);
-    snprintf(line, sizeof line, "Depth buffer size: %i / %i", value, requested_depth_size);
-    puts(line);
-    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &value);
-    puts(value ? "Got doublebuffering" : "Couldn't get doublebuffering");
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &value);
-    if (value) {
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &value);
-        snprintf(line, sizeof line, "Got %i x multisampling", value);
-        puts(line);
-    } else {
-        puts("Didn't get multisampling");
-    }
+    SdlContext sdl;
+    SDL_GL_GetAttribute(SDL_GL_BUFFER_SIZE, &sdl.buffer_size);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &sdl.depth_size);
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &sdl.doublebuffer);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &sdl.multisample_buffers);
+    if (sdl.multisample_buffers) SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sdl.multisample_samples);
+    return sdl;
 }
 
 void open_display()
@@ -105,8 +117,11 @@ void open_display()
     }
     SDL_WM_SetCaption("Orvane", "Orvane");
     SDL_ShowCursor(SDL_ENABLE);
-    if (!open_window()) throw StartupError{1};
-    report_context();
+    GlFramebuffer gl;
+    if (!open_window(gl)) throw StartupError{1};
+    for (const std::string& line :
+         report_lines(read_sdl_context(), gl, requested_buffer_size, requested_depth_size))
+        puts(line.c_str());
 }
 
 // The state every later step relies on and leaves as found:

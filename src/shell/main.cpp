@@ -11,6 +11,8 @@
 
 int main(int, char**)
 {
+    // Each line reaches a pipe or a journal as it is printed, and none is lost to a kill.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
         open_display();
         set_gl_state();

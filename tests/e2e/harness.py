@@ -212,9 +212,10 @@ def parse_ppm(data):
 class Program:
     """The viewer on an XServer, optionally under `apitrace trace`; stdout and stderr kept apart."""
 
-    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None, prefix=()):
+    def __init__(self, xserver, binary=None, cwd=REPO, trace=False, env=None, prefix=(), stdout_pipe=False):
         """binary defaults to ORVANE; cwd is the working directory (where img/ is looked up);
-        prefix is a command that runs the rest, e.g. as another user."""
+        prefix is a command that runs the rest, e.g. as another user; with stdout_pipe the
+        program writes to a pipe, read with read_pipe(), instead of a file."""
         self.xserver = xserver
         self.prefix = list(prefix)
         self.binary = binary or ORVANE
@@ -223,6 +224,7 @@ class Program:
         self.env = xserver.env(env)
         self.tmpdir = tempfile.mkdtemp(prefix="orvane-e2e-")
         self.trace_path = os.path.join(self.tmpdir, "run.trace") if trace else None
+        self.stdout_pipe = stdout_pipe
         self.proc = None
         self.window = None
         self.status = None
@@ -237,9 +239,21 @@ class Program:
         self._out = open(os.path.join(self.tmpdir, "stdout"), "w+b")
         self._err = open(os.path.join(self.tmpdir, "stderr"), "w+b")
         self.proc = subprocess.Popen(args, cwd=self.cwd, env=self.env, stdin=subprocess.DEVNULL,
-                                     stdout=self._out, stderr=self._err, start_new_session=True,
-                                     preexec_fn=_die_with_parent)
+                                     stdout=subprocess.PIPE if self.stdout_pipe else self._out,
+                                     stderr=self._err, start_new_session=True, preexec_fn=_die_with_parent)
         return self
+
+    def read_pipe(self, timeout=0.5):
+        """What has arrived on the stdout pipe so far, waiting up to timeout seconds for more
+        after each piece; ends early at the end of the pipe."""
+        data = b""
+        fd = self.proc.stdout.fileno()
+        while select.select([fd], [], [], timeout)[0]:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                break
+            data += chunk
+        return data.decode(errors="replace")
 
     def _tool(self, *args, check=True):
         """Runs an X tool against this program's display and returns its stdout."""
@@ -393,6 +407,8 @@ class Program:
         """Kills the program if it still runs and removes its temporary files (the trace included)."""
         if self.proc:
             _kill_group(self.proc, 1.0)
+            if self.proc.stdout:
+                self.proc.stdout.close()
         for f in (self._out, self._err):
             if f:
                 f.close()

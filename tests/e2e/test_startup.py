@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Start-up console lines and exit status of the real viewer, on servers that give different contexts."""
 
+import os
+import signal
 import unittest
 
 import harness
@@ -52,6 +54,31 @@ class StartupTest(unittest.TestCase):
                               % (server, where, how, len(setup), report[3]))
                         self.assertEqual(stderr, "")
                         self.assertEqual(status, 0)
+
+
+class OutputTest(unittest.TestCase):
+    """Each line reaches its reader when it is printed, not when the program ends."""
+
+    def test_lines_arrive_while_running_and_survive_a_kill(self):
+        # (where stdout goes, whether the viewer is killed with SIGKILL before the lines are read)
+        for sink, killed in (("pipe", False), ("pipe", True), ("file", True)):
+            with self.subTest(stdout=sink, killed=killed), harness.XServer() as x, \
+                    harness.Program(x, stdout_pipe=sink == "pipe") as app:
+                app.wait_window()
+                # Once the pictures show, every start-up line has been printed.
+                harness.wait_until(lambda: app.screenshot().region_mean(0, 0, 512, 288) != (0, 0, 0), 10,
+                                   what="the pictures")
+                if killed:
+                    os.killpg(app.proc.pid, signal.SIGKILL)
+                    app.wait_exit()
+                stdout = app.read_pipe() if sink == "pipe" else app.stdout()
+                if not killed:
+                    self.assertTrue(app.running(), "the viewer ended before its lines were read")
+                setup, report, rest = viewer.split_startup(stdout)
+                self.assertEqual(rest, [viewer.reader_line(p) for p in viewer.PICTURES])
+                if not killed:
+                    app.tap("Escape")
+                    self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":

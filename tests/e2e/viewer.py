@@ -17,22 +17,30 @@ ATTEMPTS = [(None, 16), ("Trying with 8 x multisampling.", 8), ("Trying with 4 x
             ("Trying without multisampling.", 0)]
 
 ERROR_LINE = re.compile(r"SDL_SetVideoMode error: .+")
+# An attempt that SDL grants with fewer samples than asked for (the GL tells) is given up with this line.
+TOO_FEW_LINE = re.compile(r"Got (\d+) x multisampling instead of (\d+)\.")
+
+
+def failed_attempt_line(asked):
+    """The line that ends a failed attempt asking for `asked` samples: SDL's error, or the GL's shortfall."""
+    return re.compile(r"%s|Got \d+ x multisampling instead of %d\." % (ERROR_LINE.pattern, asked))
 REPORT = [re.compile(r"Frame buffer size: -?\d+ / 32"), re.compile(r"Depth buffer size: -?\d+ / 24"),
           re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
           re.compile(r"Got (\d+) x multisampling|Didn't get multisampling")]
 
 
 def chain_lines(attempts, last_fails=False):
-    """The lines (strings, or ERROR_LINE for an error line) of the first `attempts` attempts, all but the last failed."""
+    """The lines (strings, or patterns for the line of a failed attempt) of the first `attempts`
+    attempts, all but the last failed (with last_fails, the last too)."""
     lines = []
     for n in range(attempts):
-        announce, _ = ATTEMPTS[n]
+        announce, asked = ATTEMPTS[n]
         if n == 5:
             lines.append("Trying with 16 bit colors...")
         if announce:
             lines.append(announce)
         if n < attempts - 1 or last_fails:
-            lines.append(ERROR_LINE)
+            lines.append(failed_attempt_line(asked))
             if n == 0:
                 lines.append("Couldn't initialize OpenGL with the default settings! Trying other settings...")
     return lines

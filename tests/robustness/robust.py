@@ -31,7 +31,8 @@ ATTEMPT_ANNOUNCEMENTS = [
     ["Trying with 2 x multisampling."],
     ["Trying without multisampling."],
 ]
-ERROR_LINE = re.compile(r"SDL_SetVideoMode error: .+")
+# A failed attempt ends with SDL's error, or with the shortfall of samples that the GL tells.
+FAILED_LINE = re.compile(r"SDL_SetVideoMode error: .+|Got \d+ x multisampling instead of \d+\.")
 OTHER_SETTINGS = "Couldn't initialize OpenGL with the default settings! Trying other settings..."
 REPORT_LINES = [
     re.compile(r"Frame buffer size: -?\d+ / 32"),
@@ -62,7 +63,7 @@ def chain_lines(failed, succeeded):
     and compiled patterns; with succeeded, the next attempt's announcement and the report follow."""
     lines = []
     for attempt in range(failed):
-        lines += ATTEMPT_ANNOUNCEMENTS[attempt] + [ERROR_LINE]
+        lines += ATTEMPT_ANNOUNCEMENTS[attempt] + [FAILED_LINE]
         if attempt == 0:
             lines.append(OTHER_SETTINGS)
     if succeeded:
@@ -86,7 +87,7 @@ def check_lines(test, expected, lines):
 def split_startup(test, lines):
     """Checks that lines begin with a chain that ends in a window and its report;
     returns (failed attempts, the lines after the report)."""
-    failed = sum(1 for line in lines if ERROR_LINE.fullmatch(line))
+    failed = sum(1 for line in lines if FAILED_LINE.fullmatch(line))
     test.assertLess(failed, 10, "no window was opened:\n" + "\n".join(lines))
     expected = chain_lines(failed, True)
     check_lines(test, expected, lines[:len(expected)])

@@ -1,0 +1,36 @@
+# SPDX-License-Identifier: MIT
+"""The SDL 1.2 libraries the viewer can be run with here: the system's own and
+Debian's compatibility library over SDL2, chosen by LD_LIBRARY_PATH."""
+
+import glob
+import os
+import re
+import subprocess
+
+import harness
+
+
+def _without_compat(path):
+    return ":".join(p for p in path.split(":") if p and "sdl12-compat" not in p)
+
+
+def environments():
+    """{name: environment} for "classic" (the system's libSDL-1.2) and "compat" (when installed)."""
+    base = dict(os.environ)
+    classic = dict(base, LD_LIBRARY_PATH=_without_compat(base.get("LD_LIBRARY_PATH", "")))
+    found = {"classic": classic}
+    dirs = sorted(os.path.dirname(p) for p in glob.glob("/usr/lib/*/sdl12-compat/libSDL-1.2.so.0"))
+    if dirs:
+        found["compat"] = dict(base, LD_LIBRARY_PATH=":".join([dirs[0]] + [classic["LD_LIBRARY_PATH"]]).rstrip(":"))
+    return found
+
+
+def loaded_library(env, binary=None):
+    """(real path of the libSDL-1.2 the viewer loads in env, whether it is built over SDL2)."""
+    out = subprocess.run(["ldd", binary or harness.ORVANE], env=env, stdout=subprocess.PIPE, check=True).stdout
+    found = re.search(rb"libSDL-1\.2\.so\.0 => (\S+)", out)
+    if not found:
+        raise harness.HarnessError("the viewer loads no libSDL-1.2:\n" + out.decode())
+    path = os.path.realpath(found.group(1).decode())
+    deps = subprocess.run(["ldd", path], stdout=subprocess.PIPE, check=True).stdout
+    return path, b"libSDL2" in deps
