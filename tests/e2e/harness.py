@@ -460,8 +460,41 @@ def _callset(calls):
     return ",".join("%d-%d" % (a, b) for a, b in calls)
 
 
-def read_calls(trace, calls=None):
-    """The calls of a trace as Call objects via `apitrace pickle`; calls is a callset string or [(first, last)]."""
+# Calls the program never makes. An SDL library that draws into a frame buffer object
+# of its own (the compatibility library over SDL2) makes them around each swap to
+# present it, together with a few the program does make.
+_LIBRARY_ONLY = {"glIsEnabled", "glGetFloatv", "glBindFramebuffer", "glBlitFramebuffer"}
+_PRESENTING = _LIBRARY_ONLY | {"glClearColor", "glClear", "glDisable", "glEnable", "glViewport", "glScissor"}
+
+
+def without_library_presenting(calls):
+    """The calls without the SDL library's own presentation of its frame buffer object: in
+    each run of calls that presenting is made of, those from the first that the program never
+    makes (or a glClearColor, which it makes only before its first frame) to the last it never makes."""
+    out, run = [], []
+
+    def flush():
+        marks = [n for n, c in enumerate(run) if c.name in _LIBRARY_ONLY]
+        if any(c.name == "glBindFramebuffer" for c in run):
+            first = next(n for n, c in enumerate(run) if c.name in _LIBRARY_ONLY or c.name == "glClearColor")
+            out.extend(run[:first] + run[marks[-1] + 1:])
+        else:
+            out.extend(run)
+        run.clear()
+
+    for call in calls:
+        if call.name in _PRESENTING:
+            run.append(call)
+            continue
+        flush()
+        out.append(call)
+    flush()
+    return out
+
+
+def read_calls(trace, calls=None, raw=False):
+    """The calls of a trace as Call objects via `apitrace pickle`; calls is a callset string or [(first, last)].
+    Unless raw, the SDL library's own presentation of a frame buffer object is left out."""
     args = ["apitrace", "pickle"]
     callset = _callset(calls)
     if callset:
@@ -482,12 +515,25 @@ def read_calls(trace, calls=None):
         err = proc.stderr.read()
     if proc.returncode != 0:
         raise HarnessError("apitrace pickle failed: " + err.decode(errors="replace"))
-    return result
+    return result if raw else without_library_presenting(result)
+
+
+# The program's last call of its GL set-up, before its first frame; no SDL library sets fog.
+SET_UP_END = "glFogfv"
+# More than the frames an SDL library may swap itself while the ten tries open windows.
+_LIBRARY_FRAMES_AT_MOST = 12
 
 
 def frame_ends(trace):
-    """The call numbers of the calls that end frames, in order."""
-    return [c.no for c in read_calls(trace, "frame")]
+    """The call numbers of the calls that end the program's frames, in order. The frames an SDL
+    library clears and swaps itself while a window opens (the compatibility library over SDL2
+    does, once per try) come before the program's GL set-up and are left out."""
+    ends = [c.no for c in read_calls(trace, "frame")]
+    if not ends:
+        return ends
+    head = read_calls(trace, [(0, ends[min(len(ends), _LIBRARY_FRAMES_AT_MOST) - 1])], raw=True)
+    set_up = next((c.no for c in head if c.name == SET_UP_END), None)
+    return ends if set_up is None else [end for end in ends if end > set_up]
 
 
 def split_frames(calls):

@@ -100,7 +100,7 @@ class ContextReportTest(unittest.TestCase):
                 status = app.wait_exit()
                 # The compatibility library swaps a cleared frame of its own before the program's.
                 ends = harness.frame_ends(app.trace_path)
-                calls = harness.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])]) if ends else []
+                calls = harness.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])], raw=True) if ends else []
                 cls.runs[name] = (status, app.stdout(), calls, shot)
 
     def test_report_says_what_the_window_draws_with(self):
