@@ -43,6 +43,12 @@ cache=${ORVANE_CI_CACHE:-/var/cache/orvane-ci}/$suite
 logs=${ORVANE_DEBIAN13_LOGS:-$PWD/build-debian13}
 web=${ORVANE_DEBIAN13_WEB:-1}
 mkdir -p "$cache/debootstrap" "$cache/apt-test" "$cache/apt-package" "$logs"
+# One stage at a time uses the kept downloads (apt locks them inside a root).
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+  echo "== Debian 13 stage: waiting for another run's stage to release $cache"
+  flock 9
+fi
 work=$(mktemp -d /var/tmp/orvane-debian13.XXXXXX)
 
 # Ends what still runs inside a root (only processes whose root is one of
