@@ -12,6 +12,10 @@
 #                         /var/cache/orvane-ci; apt checks each against the
 #                         signed index before it uses it)
 #   ORVANE_DEBIAN13_LOGS  where the logs go (default build-debian13)
+#   ORVANE_DEBIAN13_START when set, a file to wait for after the roots are
+#                         set up: scripts/test.sh makes it once its own
+#                         stages are done, so that the timed end-to-end
+#                         tests of the two runs do not share the cores
 #   ORVANE_DEBIAN13_COMMAND  what runs in the root's copy of the tree
 #                         instead of scripts/test.sh (the package's root
 #                         is then left out when it built no .deb)
@@ -135,19 +139,30 @@ git archive --format=tar "${tree:-HEAD}" | tar -x -C "$work/test/root/orvane"
 echo "test: copied $(git rev-parse --short "${tree:-HEAD}")${tree:+ (HEAD $(git rev-parse --short HEAD) with edits)}"
 [ "$web" = 1 ] || echo "test: the browser stage is left out (ORVANE_DEBIAN13_WEB=0)"
 
+# What the suite installs first, done while the host's stages run.
+setup="scripts/setup.sh --tests"
+[ "$web" != 1 ] || setup="$setup && scripts/setup.sh --web"
+echo "test: $setup in the root (log: $logs/setup.log)"
+in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
+echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
+
+# The package's root gets the viewer's harness tools only; the rest comes
+# with the package's dependencies.
+make_root "$work/package" "$cache/apt-package"
+in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool apitrace' \
+  >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
+echo "package: harness tools installed, ready after $(($(date +%s) - started)) s"
+
+if [ -n "${ORVANE_DEBIAN13_START:-}" ]; then
+  echo "== Debian 13: waiting for the host's stages to end"
+  while [ ! -e "$ORVANE_DEBIAN13_START" ]; do sleep 2; done
+fi
 command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
 echo "== Debian 13: $command in the root (log: $logs/test.log)"
 test_started=$(date +%s)
 test_status=0
 in_root "$work/test" "cd /root/orvane && $command" >"$logs/test.log" 2>&1 &
 test_pid=$!
-
-# The package's root is made while the suite runs; it gets the viewer's
-# harness tools only, the rest comes with the package's dependencies.
-make_root "$work/package" "$cache/apt-package"
-in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool apitrace' \
-  >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
-
 wait "$test_pid" || test_status=$?
 echo "== Debian 13: $command ended with status $test_status after $(($(date +%s) - test_started)) s; its stages:"
 grep -E '^(== |SDL 1\.2|lintian|appstreamcli|canary|reproducible|purged|benchmarks ran|[0-9]+% tests passed|Total Test time)' \

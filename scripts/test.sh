@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails. The Debian 13 stage
-# (scripts/ci_debian13.sh) runs beside the others, into its own log, and
-# its summary comes at the end.
+# (scripts/ci_debian13.sh) sets up its roots beside the other stages, runs
+# its suite once they are done, into its own log, and its summary comes at
+# the end.
 #   ORVANE_WEB=0        leave out the browser stage
 #   ORVANE_DEBIAN13=0   leave out the Debian 13 stage
 set -eu
@@ -12,12 +13,13 @@ started=$(date +%s)
 scripts/setup.sh --tests
 
 mkdir -p build-debian13
+rm -f build-debian13/start
 debian13=""
 stop_debian13() {
   [ -z "$debian13" ] || { kill "$debian13" 2>/dev/null || true; wait "$debian13" 2>/dev/null || true; }
 }
 trap stop_debian13 EXIT
-scripts/ci_debian13.sh >build-debian13/stage.log 2>&1 &
+ORVANE_DEBIAN13_START=$PWD/build-debian13/start scripts/ci_debian13.sh >build-debian13/stage.log 2>&1 &
 debian13=$!
 echo "== Debian 13 stage started beside this run (log: build-debian13/stage.log)"
 
@@ -47,6 +49,7 @@ else
 fi
 echo "== this release's stages passed in $(($(date +%s) - started)) s"
 
+touch build-debian13/start
 status=0
 wait "$debian13" || status=$?
 debian13=""
