@@ -149,7 +149,7 @@ echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
 # The package's root gets the viewer's harness tools only; the rest comes
 # with the package's dependencies.
 make_root "$work/package" "$cache/apt-package"
-in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool apitrace' \
+in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool apitrace imagemagick' \
   >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
 echo "package: harness tools installed, ready after $(($(date +%s) - started)) s"
 
@@ -182,6 +182,6 @@ fi
 mkdir "$work/package/root/orvane"
 cp "$deb" "$work/package/root/"
 cp "$deb" "$logs/"
-tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
+tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh scripts/sdl12_library.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
 in_root "$work/package" "cd /root/orvane && scripts/package_check.sh /root/$(basename "$deb")"
 echo "== Debian 13 stage passed in $(($(date +%s) - started)) s"
