@@ -155,7 +155,11 @@ echo "package: harness tools installed, ready after $(($(date +%s) - started)) s
 
 if [ -n "${ORVANE_DEBIAN13_START:-}" ]; then
   echo "== Debian 13: waiting for the host's stages to end"
-  while [ ! -e "$ORVANE_DEBIAN13_START" ]; do sleep 2; done
+  parent=$PPID
+  while [ ! -e "$ORVANE_DEBIAN13_START" ]; do
+    kill -0 "$parent" 2>/dev/null || { echo "the run that started this stage has ended"; exit 1; }
+    sleep 2
+  done
 fi
 command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
 echo "== Debian 13: $command in the root (log: $logs/test.log)"

@@ -19,6 +19,7 @@ stop_debian13() {
   [ -z "$debian13" ] || { kill "$debian13" 2>/dev/null || true; wait "$debian13" 2>/dev/null || true; }
 }
 trap stop_debian13 EXIT
+trap 'exit 143' INT TERM
 ORVANE_DEBIAN13_START=$PWD/build-debian13/start scripts/ci_debian13.sh >build-debian13/stage.log 2>&1 &
 debian13=$!
 echo "== Debian 13 stage started beside this run (log: build-debian13/stage.log)"
