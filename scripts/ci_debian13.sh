@@ -123,10 +123,19 @@ make_root() {
 }
 
 # in_root DIR COMMAND: runs a shell command in the root, as root, with a
-# clean environment.
+# clean environment. With "--no-net" first, in a network namespace of its
+# own with only the loopback: X servers listen on abstract sockets, which
+# belong to the network namespace, so a test's Xvfb in the root and one on
+# the host could otherwise take the same display number and their clients
+# meet the other's server.
 in_root() {
-  chroot "$1" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" /bin/sh -c "$2"
+  net=1
+  [ "$1" != --no-net ] || { net=0; shift; }
+  r=$1 command=$2
+  set -- chroot "$r" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" /bin/sh -c "$command"
+  [ "$net" = 1 ] || set -- unshare --net sh -c 'ip link set lo up && exec "$@"' sh "$@"
+  "$@"
 }
 
 echo "== Debian 13 stage: roots in $work, logs in $logs, cached .debs in $cache"
@@ -165,7 +174,8 @@ command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
 echo "== Debian 13: $command in the root (log: $logs/test.log)"
 test_started=$(date +%s)
 test_status=0
-in_root "$work/test" "cd /root/orvane && $command" >"$logs/test.log" 2>&1 &
+# Everything the suite installs is there already, so it runs without a network.
+in_root --no-net "$work/test" "cd /root/orvane && $command" >"$logs/test.log" 2>&1 &
 test_pid=$!
 wait "$test_pid" || test_status=$?
 echo "== Debian 13: $command ended with status $test_status after $(($(date +%s) - test_started)) s; its stages:"
@@ -187,5 +197,8 @@ mkdir "$work/package/root/orvane"
 cp "$deb" "$work/package/root/"
 cp "$deb" "$logs/"
 tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh scripts/sdl12_library.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
-in_root "$work/package" "cd /root/orvane && scripts/package_check.sh /root/$(basename "$deb")"
+# Its dependencies are fetched first, so that the check runs without a network.
+in_root "$work/package" "apt-get install -y -q --no-install-recommends --download-only /root/$(basename "$deb")" \
+  >>"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
+in_root --no-net "$work/package" "cd /root/orvane && scripts/package_check.sh /root/$(basename "$deb")"
 echo "== Debian 13 stage passed in $(($(date +%s) - started)) s"

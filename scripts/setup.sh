@@ -16,7 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
   # The ARM64 cross compiler and the user-mode emulator that runs its tests.
   packages="$packages g++-aarch64-linux-gnu qemu-user"
   # The Debian 13 stage's root (scripts/ci_debian13.sh).
-  packages="$packages debootstrap"
+  packages="$packages debootstrap iproute2"
 fi
 # With "--web", also the browser build's compiler and the browser its tests run in.
 case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket" ;; esac
