@@ -2,29 +2,14 @@
 # SPDX-License-Identifier: MIT
 # CI stage for the Debian package: build it and run lintian on it; check the
 # desktop entry, the metainfo and the manual page with their validators;
-# install it with dpkg -i and start the installed viewer through the Exec
-# line of its desktop entry; purge it and check that none of its files
-# remain; build it a second time and compare the bytes. Needs root (dpkg).
+# install it, start it through its desktop entry and purge it
+# (scripts/package_check.sh); build it a second time and compare the bytes.
+# Needs root (dpkg).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# dpkg refuses at once when another apt or dpkg holds its lock; wait for it.
-dpkg_waiting() {
-  tries=0
-  until dpkg "$@" >"$work/dpkg.out" 2>&1; do
-    if grep -q "lock" "$work/dpkg.out" && [ "$tries" -lt 60 ]; then
-      tries=$((tries + 1))
-      sleep 5
-    else
-      cat "$work/dpkg.out"
-      return 1
-    fi
-  done
-  cat "$work/dpkg.out"
-}
 
 echo "== Debian package: build"
 scripts/package.sh >"$work/package.out" || { cat "$work/package.out"; exit 1; }
@@ -43,7 +28,17 @@ echo "== validators, on the package's own files"
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/orvane.desktop"
 echo "desktop-file-validate: no complaints"
-appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml
+status=0
+appstreamcli validate --no-net --pedantic "$work"/root/usr/share/metainfo/*.metainfo.xml >"$work/as.out" 2>&1 || status=$?
+echo "$(appstreamcli --version):"
+cat "$work/as.out"
+# AppStream 1.0 asks for <developer> in place of <developer_name>; the
+# validators before 1.0 do not know the tag yet and note it, as information.
+known=""
+case "$(appstreamcli --version)" in *" 0."*) known='^I: [^ ]*:[0-9]*: unknown-tag developer$' ;; esac
+notes=$(grep -E '^[EWIP]: ' "$work/as.out" | grep -v -E "${known:-^\$}" || true)
+[ "$status" -eq 0 ] && [ -z "$notes" ] || { echo "appstreamcli: not clean at --pedantic"; exit 1; }
+echo "appstreamcli: no notes at --pedantic${known:+ beyond the unknown <developer> tag}"
 page=$work/root/usr/share/man/man6/orvane.6.gz
 zcat "$page" | groff -man -ww -z >"$work/groff.out" 2>&1
 [ ! -s "$work/groff.out" ] || { cat "$work/groff.out"; echo "groff -man -ww -z is not silent"; exit 1; }
@@ -53,29 +48,7 @@ MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err"
 grep -q "^EXIT STATUS" "$work/man.txt" || { echo "man -l rendered no EXIT STATUS section"; exit 1; }
 echo "man -l: rendered $(wc -l <"$work/man.txt") lines, no warnings"
 
-echo "== dpkg -i, then the installed viewer started through its desktop entry"
-dpkg_waiting -i "$deb"
-dpkg-query -L orvane >"$work/files"
-[ "$(man -w 6 orvane)" = /usr/share/man/man6/orvane.6.gz ] || { echo "man does not find orvane(6)"; exit 1; }
-/usr/bin/python3 tests/package/test_installed_package.py
-
-echo "== dpkg -P, then none of its files may remain"
-dpkg_waiting -P orvane
-if dpkg-query -W -f='${Status}\n' orvane 2>/dev/null | grep -q "installed"; then
-  echo "orvane is still installed"
-  exit 1
-fi
-left=0
-while IFS= read -r path; do
-  [ "$path" = /. ] && continue
-  [ -e "$path" ] || continue
-  # A directory may stay only when another package owns it too.
-  if [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then continue; fi
-  echo "left behind: $path"
-  left=1
-done <"$work/files"
-[ "$left" -eq 0 ] || exit 1
-echo "purged: none of its $(wc -l <"$work/files") paths remain outside directories shared with other packages"
+scripts/package_check.sh "$deb"
 
 echo "== second build of the same commit, compared byte for byte"
 cp "$deb" "$work/first.deb"

@@ -3,8 +3,9 @@
 # Robustness stage, on the Release build in build/: the end-to-end tests and
 # the fault matrix against the SDL 1.2 compatibility library, a memcheck
 # session beside the bitmap reader's fuzzing (scripts/ci_fuzz.sh), a soak, and
-# the fault matrix's table for both SDL 1.2 libraries (the classic library's
-# records come from the main test run).
+# the fault matrix's table for each SDL 1.2 library (the default library's
+# records come from the main test run). Where the release has one SDL 1.2
+# only, the stage says so and runs nothing twice.
 #   SOAK_SECONDS  length of the soak (default 60)
 #   FUZZ_SECONDS  how long the fuzzer runs (default 60)
 #   BUILD_DIR     the build to test (default build)
@@ -21,17 +22,28 @@ compat=$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)
 compat_dir=$(dirname "$compat")
 # Only the program loads libSDL: Xvfb, xdotool and apitrace are not affected.
 compat_path="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-loaded=$(LD_LIBRARY_PATH=$compat_path ldd "$orvane" | grep 'libSDL-1.2')
-case "$loaded" in
-  *"$compat_dir"*) ;;
-  *) echo "the program does not pick up $compat: $loaded"; exit 1 ;;
-esac
-
-echo "== end-to-end tests against the SDL 1.2 compatibility library ($compat_dir)"
-rm -f "$build/faults-sdl12-compat.jsonl"
-export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
-LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j"$jobs"
-unset ORVANE_FAULT_REPORT
+default_file=$(scripts/sdl12_library.sh --file "$orvane")
+compat_file=$(LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh --file "$orvane")
+records="$build/faults-default.jsonl"
+if [ "$compat_file" = "$default_file" ]; then
+  # Debian 13 and later: libsdl1.2-compat only links to the one library.
+  echo "== end-to-end tests against a second SDL 1.2: none on this release"
+  echo "this release has one SDL 1.2 only, $(scripts/sdl12_library.sh "$orvane" | sed 's/^SDL 1.2: //');"
+  echo "$compat links to it, so the main run above was the only one and there is no classic/compat comparison"
+else
+  case "$(LD_LIBRARY_PATH=$compat_path ldd "$orvane" | grep 'libSDL-1.2')" in
+    *"$compat_dir"*) ;;
+    *) echo "the program does not pick up $compat"; exit 1 ;;
+  esac
+  echo "== end-to-end tests against the SDL 1.2 compatibility library ($compat_dir)"
+  LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh "$orvane"
+  rm -f "$build/faults-sdl12-compat.jsonl"
+  export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
+  export ORVANE_SDL12=sdl12-compat
+  LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j"$jobs"
+  unset ORVANE_FAULT_REPORT ORVANE_SDL12
+  records="$records $build/faults-sdl12-compat.jsonl"
+fi
 
 # Both single-threaded: the fuzzer runs beside the memcheck session.
 scripts/ci_fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
@@ -49,4 +61,5 @@ echo "== soak"
 /usr/bin/python3 tests/robustness/soak.py "$orvane" "$wm_delete" "$soak_seconds"
 
 echo "== fault matrix"
-/usr/bin/python3 tests/robustness/fault_table.py "$build/faults-classic.jsonl" "$build/faults-sdl12-compat.jsonl"
+# shellcheck disable=SC2086
+/usr/bin/python3 tests/robustness/fault_table.py $records

@@ -80,9 +80,17 @@ cat "$out/soak.log" "$out/soak-fixed.log"
 
 echo "== start-up with broken pictures, $picture_runs runs each"
 compat_dir=$(dirname "$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)")
+compat_path="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+default_sdl=$(scripts/sdl12_library.sh "$orvane")
+compat_sdl=$(LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh "$orvane")
 /usr/bin/python3 bench/picture_startup.py "$orvane" "$wm_delete" "$picture_runs" >"$out/pictures-classic.md"
-LD_LIBRARY_PATH="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-  /usr/bin/python3 bench/picture_startup.py "$orvane" "$wm_delete" "$picture_runs" >"$out/pictures-compat.md"
+if [ "$default_sdl" = "$compat_sdl" ]; then
+  echo "This release has one SDL 1.2 only; libsdl1.2-compat links to it, so it is not run a second time." \
+    >"$out/pictures-compat.md"
+else
+  LD_LIBRARY_PATH=$compat_path \
+    /usr/bin/python3 bench/picture_startup.py "$orvane" "$wm_delete" "$picture_runs" >"$out/pictures-compat.md"
+fi
 cat "$out/pictures-classic.md" "$out/pictures-compat.md"
 
 {
@@ -120,11 +128,11 @@ cat "$out/pictures-classic.md" "$out/pictures-compat.md"
     "last line, printed once the window is mapped) to the second picture line, and VmHWM on the info" \
     "screen; $picture_runs runs per case, each with its own Xvfb, ended with key 1 and Escape."
   echo
-  echo "Classic SDL 1.2:"
+  echo "The default SDL 1.2 ($default_sdl):"
   echo
   cat "$out/pictures-classic.md"
   echo
-  echo "SDL 1.2 compatibility library (sdl12-compat):"
+  echo "libsdl1.2-compat's SDL 1.2 ($compat_sdl):"
   echo
   cat "$out/pictures-compat.md"
 } >"$report"

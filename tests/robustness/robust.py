@@ -137,7 +137,11 @@ def resident_kib(pid, field="VmRSS"):
 
 
 def sdl_library():
-    """Which SDL 1.2 the program gets: the compatibility library when the runner put it first."""
+    """Which SDL 1.2 the program gets: as the runner names it (scripts/sdl12_library.sh --kind), else
+    the compatibility library when the runner put it first."""
+    named = os.environ.get("ORVANE_SDL12")
+    if named:
+        return named
     return "sdl12-compat" if "sdl12-compat" in os.environ.get("LD_LIBRARY_PATH", "") else "classic"
 
 
