@@ -18,54 +18,7 @@ cloud_frames=${CLOUD_FRAMES:-24}
 output=${OUTPUT:-docs/orvane.gif}
 mkdir -p "$(dirname "$output")"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# -displayfd picks a free display; -noreset keeps the server up between viewers.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x576x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        echo "Xvfb did not start:" && cat "$work/xvfb.log"
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-
-# Starts the viewer from the repository root (it reads img/ from there) and
-# waits for its window; without a window manager the keys go where the pointer is.
-start_viewer() {
-    build/orvane >"$work/stdout" 2>&1 &
-    app_pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane$' | head -n 1)
-    if [ -z "$window" ]; then
-        echo "The viewer's window did not show:" && cat "$work/stdout"
-        exit 1
-    fi
-    xdotool mousemove 100 100
-    sleep 0.3
-}
-
-# hold MILLISECONDS KEY...: holds the keys together, then lets them go.
-hold() {
-    ms=$1
-    shift
-    xdotool keydown "$@"
-    sleep "$(echo "$ms" | awk '{ print $1 / 1000 }')"
-    xdotool keyup "$@"
-}
+. scripts/viewer_session.sh
 
 # grab N: saves the window, halved, as frame N (numbered so that they sort).
 frame=0
@@ -75,12 +28,6 @@ grab() {
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
         -resize 50% "$work/frame-$(printf '%03d' "$frame").png"
     frame=$((frame + 1))
-}
-
-quit_viewer() {
-    xdotool key Escape
-    wait "$app_pid"
-    app_pid=""
 }
 
 # The hypercube, seen from a little right and above, turned by angle 1 in

@@ -172,7 +172,38 @@ class Browser:
         self.stop()
 
 
-class Page:
+class PageCommon:
+    """What the three engines' pages do alike, through their own evaluate, pump and keys."""
+
+    # How often a console line is looked for: each look is a round trip to the browser.
+    line_interval = 0.02
+
+    def wait_for(self, expression, timeout=None, what=None):
+        """Waits until the expression is truthy in the page; returns its value."""
+        return harness.wait_until(lambda: self.evaluate(expression), timeout or self.timeout, interval=0.02,
+                                  what=what or expression)
+
+    def wait_for_line(self, line, timeout=None):
+        def seen():
+            self.pump()
+            return line in self.console
+        harness.wait_until(seen, timeout or self.timeout, interval=self.line_interval,
+                           what="console line %r" % line)
+
+    def hold(self, names, ms):
+        self.key_down(*names)
+        time.sleep(ms / 1000.0)
+        self.key_up(*names)
+
+    def tap(self, name):
+        self.key_down(name)
+        self.key_up(name)
+
+    def canvas_box(self):
+        return box(self, "#canvas")
+
+
+class Page(PageCommon):
     """One tab over its DevTools websocket: evaluation, console lines, keys, screenshots."""
 
     def __init__(self, ws_url, timeout):
@@ -219,16 +250,7 @@ class Page:
     def navigate(self, url):
         self.send("Page.navigate", url=url)
 
-    def wait_for(self, expression, timeout=None, what=None):
-        """Waits until the expression is truthy in the page; returns its value."""
-        return harness.wait_until(lambda: self.evaluate(expression), timeout or self.timeout, interval=0.02,
-                                  what=what or expression)
 
-    def wait_for_line(self, line, timeout=None):
-        def seen():
-            self.pump()
-            return line in self.console
-        harness.wait_until(seen, timeout or self.timeout, interval=0.02, what="console line %r" % line)
 
     def key(self, kind, name):
         key, code, keycode, location = KEYS[name]
@@ -246,17 +268,6 @@ class Page:
         for name in names:
             self.key("keyUp", name)
 
-    def hold(self, names, ms):
-        self.key_down(*names)
-        time.sleep(ms / 1000.0)
-        self.key_up(*names)
-
-    def tap(self, name):
-        self.key_down(name)
-        self.key_up(name)
-
-    def canvas_box(self):
-        return box(self, "#canvas")
 
     def screenshot(self):
         """The canvas as shown, 1024 x 576, as a harness.Image."""
@@ -473,7 +484,7 @@ def bidi_value(remote):
     return value
 
 
-class BiDiPage:
+class BiDiPage(PageCommon):
     """One Firefox tab over WebDriver BiDi, with the same methods as the Chromium Page."""
 
     def __init__(self, bidi, context, timeout):
@@ -510,15 +521,7 @@ class BiDiPage:
     def navigate(self, url):
         self.bidi.send("browsingContext.navigate", context=self.context, url=url, wait="none")
 
-    def wait_for(self, expression, timeout=None, what=None):
-        return harness.wait_until(lambda: self.evaluate(expression), timeout or self.timeout, interval=0.02,
-                                  what=what or expression)
 
-    def wait_for_line(self, line, timeout=None):
-        def seen():
-            self.pump()
-            return line in self.console
-        harness.wait_until(seen, timeout or self.timeout, interval=0.02, what="console line %r" % line)
 
     def key_down(self, *names):
         self.bidi.send("input.performActions", context=self.context, actions=key_actions("keyDown", names))
@@ -526,17 +529,6 @@ class BiDiPage:
     def key_up(self, *names):
         self.bidi.send("input.performActions", context=self.context, actions=key_actions("keyUp", names))
 
-    def hold(self, names, ms):
-        self.key_down(*names)
-        time.sleep(ms / 1000.0)
-        self.key_up(*names)
-
-    def tap(self, name):
-        self.key_down(name)
-        self.key_up(name)
-
-    def canvas_box(self):
-        return box(self, "#canvas")
 
     def screenshot(self):
         x, y, w, h = self.canvas_box()
@@ -653,8 +645,10 @@ class WebKitBrowser:
         self.stop()
 
 
-class WebDriverPage:
+class WebDriverPage(PageCommon):
     """The MiniBrowser's page over classic WebDriver, with the same methods as the Chromium Page."""
+
+    line_interval = 0.05
 
     def __init__(self, browser, timeout):
         self.browser = browser
@@ -686,15 +680,7 @@ class WebDriverPage:
     def navigate(self, url):
         self.call("POST", "/url", {"url": url})
 
-    def wait_for(self, expression, timeout=None, what=None):
-        return harness.wait_until(lambda: self.evaluate(expression), timeout or self.timeout, interval=0.02,
-                                  what=what or expression)
 
-    def wait_for_line(self, line, timeout=None):
-        def seen():
-            self.pump()
-            return line in self.console
-        harness.wait_until(seen, timeout or self.timeout, interval=0.05, what="console line %r" % line)
 
     def key_down(self, *names):
         self.call("POST", "/actions", {"actions": key_actions("keyDown", names)})
@@ -707,17 +693,6 @@ class WebDriverPage:
             actions += [{"type": "keyDown", "value": WEBDRIVER_KEYS[name]}, {"type": "keyUp", "value": WEBDRIVER_KEYS[name]}]
         self.call("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
 
-    def hold(self, names, ms):
-        self.key_down(*names)
-        time.sleep(ms / 1000.0)
-        self.key_up(*names)
-
-    def tap(self, name):
-        self.key_down(name)
-        self.key_up(name)
-
-    def canvas_box(self):
-        return box(self, "#canvas")
 
     def page_png(self):
         return base64.b64decode(self.call("GET", "/screenshot"))
