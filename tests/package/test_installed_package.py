@@ -19,7 +19,7 @@ sys.path.insert(0, E2E)
 import expected_gl as g  # noqa: E402
 import harness  # noqa: E402
 import viewer  # noqa: E402
-from test_info_screen import read_bmp  # noqa: E402
+from pictures import read_bmp  # noqa: E402
 
 ENTRY = "/usr/share/applications/orvane.desktop"
 # Where the package puts the pictures (Debian's games layout).
