@@ -535,16 +535,22 @@ SET_UP_END = "glFogfv"
 _LIBRARY_FRAMES_AT_MOST = 12
 
 
-def frame_ends(trace):
-    """The call numbers of the calls that end the program's frames, in order. The frames an SDL
-    library clears and swaps itself while a window opens (the compatibility library over SDL2
-    does, once per try) come before the program's GL set-up and are left out."""
+def frame_bounds(trace):
+    """(the call that ends the program's GL set-up or None, the call numbers of the calls that
+    end the program's frames in order). The frames an SDL library clears and swaps itself while
+    a window opens (the compatibility library over SDL2 does, once per try) come before the
+    program's GL set-up and are left out."""
     ends = [c.no for c in read_calls(trace, "frame")]
     if not ends:
-        return ends
+        return None, ends
     head = read_calls(trace, [(0, ends[min(len(ends), _LIBRARY_FRAMES_AT_MOST) - 1])], raw=True)
     set_up = next((c.no for c in head if c.name == SET_UP_END), None)
-    return ends if set_up is None else [end for end in ends if end > set_up]
+    return set_up, ends if set_up is None else [end for end in ends if end > set_up]
+
+
+def frame_ends(trace):
+    """The call numbers of the calls that end the program's frames, in order (see frame_bounds)."""
+    return frame_bounds(trace)[1]
 
 
 def split_frames(calls):
