@@ -17,6 +17,7 @@ wm_delete helper from the command line (as CTest passes them) and runs unittest.
 import ctypes
 import os
 import pickle
+import re
 import select
 import shutil
 import signal
@@ -48,6 +49,9 @@ HOLD_TIMEOUT = 240.0
 # skipped; CTest reports it as a skip (the SKIP_RETURN_CODE of the tests).
 SKIP_STATUS = 77
 
+
+# The last line of the context report, printed once the display set-up has ended.
+_REPORT_END = re.compile(r"^(Got -?\d+ x multisampling|Didn't get multisampling)$", re.M)
 
 _LIBC = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
@@ -288,14 +292,22 @@ class Program:
         return int(ids[0]) if len(ids) == 1 else None
 
     def wait_window(self, timeout=30.0):
-        """Waits for the one visible window named "Orvane", moves the pointer over it and returns its id."""
+        """Waits for the one visible window named "Orvane" and the end of the display set-up, moves the pointer
+        over the window and returns its id."""
         def stable():
             first = self._find_window()
             if first is None:
                 return None
             time.sleep(0.05)
             return first if self._find_window() == first else None
+        deadline = time.monotonic() + timeout
         self.window = wait_until(stable, timeout, what="the Orvane window")
+        # An SDL library may show the window at the first try of the set-up chain and swap frames of its
+        # own at each (the compatibility library over SDL2 does): the program's frames, and its key
+        # reads, begin once it has reported its context.
+        if not self.stdout_pipe:
+            wait_until(lambda: _REPORT_END.search(self.stdout()), max(deadline - time.monotonic(), 1.0),
+                       what="the context report")
         self.watch = frame_watch.FrameWatch(self.xserver.display, self.window)
         self.point_at_window()
         return self.window
@@ -407,9 +419,10 @@ class Program:
     def _read(f):
         if f is None:
             return ""
+        # The program writes through the same file offset: reading must not move it.
         f.flush()
-        f.seek(0)
-        return f.read().decode(errors="replace")
+        fd = f.fileno()
+        return os.pread(fd, os.fstat(fd).st_size, 0).decode(errors="replace")
 
     def stop(self):
         """Kills the program if it still runs and removes its temporary files (the trace included)."""
@@ -535,16 +548,22 @@ SET_UP_END = "glFogfv"
 _LIBRARY_FRAMES_AT_MOST = 12
 
 
-def frame_ends(trace):
-    """The call numbers of the calls that end the program's frames, in order. The frames an SDL
-    library clears and swaps itself while a window opens (the compatibility library over SDL2
-    does, once per try) come before the program's GL set-up and are left out."""
+def frame_bounds(trace):
+    """(the call that ends the program's GL set-up or None, the call numbers of the calls that
+    end the program's frames in order). The frames an SDL library clears and swaps itself while
+    a window opens (the compatibility library over SDL2 does, once per try) come before the
+    program's GL set-up and are left out."""
     ends = [c.no for c in read_calls(trace, "frame")]
     if not ends:
-        return ends
+        return None, ends
     head = read_calls(trace, [(0, ends[min(len(ends), _LIBRARY_FRAMES_AT_MOST) - 1])], raw=True)
     set_up = next((c.no for c in head if c.name == SET_UP_END), None)
-    return ends if set_up is None else [end for end in ends if end > set_up]
+    return set_up, ends if set_up is None else [end for end in ends if end > set_up]
+
+
+def frame_ends(trace):
+    """The call numbers of the calls that end the program's frames, in order (see frame_bounds)."""
+    return frame_bounds(trace)[1]
 
 
 def split_frames(calls):

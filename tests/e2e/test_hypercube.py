@@ -81,7 +81,7 @@ class HypercubeTest(unittest.TestCase):
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            first = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))[0]
+            first = viewer.scene_frame_ranges(app.trace_path)[0]
             frame = viewer.from_clear(harness.read_ranges(app.trace_path, [first])[0])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
 
@@ -124,7 +124,10 @@ class HypercubeTest(unittest.TestCase):
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            calls = harness.read_calls(app.trace_path)
+            # The scene's first frame may be the program's first: its set-up, and the library's own
+            # frames within it, stay out of it.
+            set_up, _ = harness.frame_bounds(app.trace_path)
+            calls = [c for c in harness.read_calls(app.trace_path) if set_up is None or c.no > set_up]
         frames = [viewer.from_clear(f) for f in harness.split_frames(calls) if viewer.is_scene_frame(f)]
 
         finder = TurnFinder()

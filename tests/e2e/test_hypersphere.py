@@ -56,7 +56,7 @@ class CloudTest(unittest.TestCase):
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            ranges = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))
+            ranges = viewer.scene_frame_ranges(app.trace_path)
             heads = viewer.frame_heads(app.trace_path, ranges)
             steps = [finder.find(viewer.from_clear(h)) for h in heads]
             self.assertNotIn(None, steps, "frames whose first point fits no angle of the turn: %r" % steps)

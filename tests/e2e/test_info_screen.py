@@ -165,13 +165,15 @@ class SceneChoiceTest(unittest.TestCase):
                     viewer.start_scene(app, key)
                     app.tap("Escape")
                     self.assertEqual(app.wait_exit(), 0)
-                    ends = harness.frame_ends(app.trace_path)
-                    first = viewer.scene_frame_ranges(ends)[0]
-                    calls = harness.read_ranges(app.trace_path, [(first[0] - 1, first[1])])[0]
-                # The key is seen before anything is drawn: the textures go, then the scene's first frame.
-                self.assertEqual([c.name for c in calls[:4]],
-                                 [g.SWAP, "glDeleteTextures", "glDeleteTextures", "glClear"])
-                frame = calls[3:]
+                    first = viewer.scene_frame_ranges(app.trace_path)[0]
+                    calls = harness.read_ranges(app.trace_path, [first])[0]
+                # The key is seen before anything is drawn: the textures go, then the scene's first frame
+                # (after the last info frame, or, with the key down before the first, after the uploads).
+                names = [c.name for c in calls]
+                clear = names.index("glClear")
+                self.assertEqual(names[clear - 2:clear], ["glDeleteTextures", "glDeleteTextures"], names[:clear + 1])
+                self.assertNotIn("glBegin", names[:clear])
+                frame = calls[clear:]
                 eye0 = frame[:[n for n, c in enumerate(frame) if c.name == "glViewport"][1]]
                 begins = [c.args[0] for c in eye0 if c.name == "glBegin"]
                 self.assertEqual(begins[0], primitive)
@@ -192,8 +194,7 @@ class NoPicturesTest(unittest.TestCase):
                 _, _, reader = viewer.split_startup(app.stdout())
                 self.assertEqual(reader, ["Couldn't open file img/info1.bmp!", "Couldn't open file img/info2.bmp!"])
                 self.assertEqual(app.stderr_without_apitrace(), "")
-                ends = harness.frame_ends(app.trace_path)
-                first = viewer.scene_frame_ranges(ends)[0]
+                first = viewer.scene_frame_ranges(app.trace_path)[0]
                 calls = harness.read_calls(app.trace_path, [(0, first[1])])
         finally:
             shutil.rmtree(workdir, ignore_errors=True)

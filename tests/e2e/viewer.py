@@ -115,16 +115,25 @@ def is_scene_frame(frame):
     return any(c.name == "glViewport" and c.args == (512, 0, 512, 576) for c in frame)
 
 
-def scene_frame_ranges(ends):
-    """[(first, last)] call ranges of the frames that scenes draw, found by their size (info frames are short)."""
-    ranges = []
-    for i in range(1, len(ends)):
-        if ends[i] - ends[i - 1] > 200:
-            ranges.append((ends[i - 1] + 1, ends[i]))
-    return ranges
+def scene_frame_ranges(trace):
+    """[(first, last)] call ranges of the frames that scenes draw, found by their size (info frames are
+    short). A frame runs from the call after the previous swap, the program's first frame from the call
+    after its GL set-up: a digit key that is down before the info screen's first key test starts the
+    scene at once, and the scene's first frame is then the program's first."""
+    set_up, ends = harness.frame_bounds(trace)
+    if not ends:
+        return []
+    starts = [end + 1 for end in ends[:-1]]
+    if set_up is None:
+        ends = ends[1:]
+    else:
+        starts.insert(0, set_up + 1)
+    return [(a, b) for a, b in zip(starts, ends) if b - a >= 200]
 
 
-def frame_heads(trace, ranges, length=20):
+# Enough calls to reach the first point also in the program's first frame, which holds the tail of the
+# GL set-up and the info screen's texture uploads before the scene's own calls.
+def frame_heads(trace, ranges, length=64):
     """The first `length` calls of each frame range, one list per range (a single apitrace pass)."""
     return harness.read_ranges(trace, [(a, min(b, a + length - 1)) for a, b in ranges])
 

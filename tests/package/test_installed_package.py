@@ -118,7 +118,7 @@ class InstalledPackage(unittest.TestCase):
             stdout = app.stdout()
             self.assertEqual(status, 0, stdout)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            first = viewer.scene_frame_ranges(harness.frame_ends(app.trace_path))[0]
+            first = viewer.scene_frame_ranges(app.trace_path)[0]
             calls = harness.read_calls(app.trace_path, [(0, first[1])])
 
         # Both installed pictures read (the working directory has none) and uploaded as they are.
