@@ -158,10 +158,6 @@ class SceneChoiceTest(unittest.TestCase):
             with self.subTest(key=key):
                 with harness.XServer() as x, harness.Program(x, trace=True) as app:
                     app.wait_window()
-                    # The compatibility library shows its window while the set-up still tries: a key
-                    # held that early is seen at the info screen's first look, before it has drawn.
-                    harness.wait_until(lambda: viewer.showing_pictures(app.screenshot()), 30, 0.05,
-                                       "the info screen")
                     viewer.start_scene(app, key)
                     app.tap("Escape")
                     self.assertEqual(app.wait_exit(), 0)

@@ -93,11 +93,6 @@ def expected_setup_chains(samples):
 
 # Screens.
 
-def showing_pictures(image):
-    """True when the top of the left half, where the info screen puts its pictures, is not all black."""
-    return any(image.data[3 * image.width * y:3 * (image.width * y + 512)].strip(b"\0") for y in range(0, 288, 8))
-
-
 def showing_scene(image):
     """True when the screenshot shows a scene: the divider columns 511 and 512 white low in the window."""
     return image.pixel(511, 500) == (255, 255, 255) and image.pixel(512, 500) == (255, 255, 255)

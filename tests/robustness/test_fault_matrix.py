@@ -6,7 +6,9 @@ to quit, each with its exact console lines, exit status and an empty stderr.
 Run as: test_fault_matrix.py ORVANE WM_DELETE [unittest arguments]
 """
 
+import grp
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -208,7 +210,13 @@ class PictureFaults(Case):
         # of its own where the build directory is out of that user's reach.
         prefix, binary = [], None
         if os.geteuid() == 0:
-            prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+            # With a home of its own, as a real user has: Mesa keeps its shader cache there and
+            # says so on stderr when it cannot (root's home is out of nobody's reach).
+            home = tempfile.mkdtemp(prefix="orvane-nobody-home-")
+            self.addCleanup(shutil.rmtree, home, True)
+            os.chown(home, pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid)
+            prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                      "env", "HOME=" + home, "XDG_CACHE_HOME=" + os.path.join(home, ".cache")]
             reachable = subprocess.run(prefix + ["test", "-x", harness.ORVANE], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL).returncode == 0
             if not reachable:
