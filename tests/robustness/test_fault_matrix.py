@@ -50,6 +50,22 @@ def unreadable(data):
     return make
 
 
+def copied_environment(copy_dir):
+    """NAME=value settings that point the preloads and sanitizer suppressions of this environment
+    at copies in copy_dir, for a user who cannot reach the originals (the sanitizer run's)."""
+    settings = []
+    preload = os.environ.get("LD_PRELOAD")
+    if preload:
+        settings.append("LD_PRELOAD=" + ":".join(shutil.copy(p, copy_dir) for p in preload.replace(" ", ":").split(":") if p))
+    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        options = os.environ.get(name)
+        if options and "suppressions=" in options:
+            parts = [("suppressions=" + shutil.copy(o.split("=", 1)[1], copy_dir) if o.startswith("suppressions=") else o)
+                     for o in options.split(":")]
+            settings.append(name + "=" + ":".join(parts))
+    return settings
+
+
 class PictureDir:
     """A working directory of its own whose img/ holds the given picture files: bytes
     for a file, None for none, or a function that makes the entry at the path given."""
@@ -224,6 +240,8 @@ class PictureFaults(Case):
                 self.addCleanup(shutil.rmtree, copy_dir, True)
                 os.chmod(copy_dir, 0o755)
                 binary = shutil.copy(harness.ORVANE, copy_dir)
+                # Set before the user changes, since every program started as nobody loads the preloads.
+                prefix = ["env"] + copied_environment(copy_dir) + prefix
         case = "upper picture without read permission" + (" (run as nobody)" if prefix else "")
         run = self.run_with_pictures(case, unreadable(GOOD_24), GOOD_32, 1, prefix, binary)
         self.check_pictures(run, ["Couldn't open file img/info1.bmp!", "Loaded 32 bit bmp."], (False, True), 1)
