@@ -12,7 +12,7 @@ x11-utils apitrace imagemagick fonts-dejavu-core python3"
 if [ "${1:-}" = "--tests" ]; then
   packages="$packages clang libclang-rt-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
   # The Debian package's build, lint and validators (scripts/ci_package.sh).
-  packages="$packages dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base"
+  packages="$packages build-essential dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base"
   # The ARM64 cross compiler and the user-mode emulator that runs its tests.
   packages="$packages g++-aarch64-linux-gnu qemu-user"
   # The Debian 13 stage's root (scripts/ci_debian13.sh).
