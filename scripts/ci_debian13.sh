@@ -7,10 +7,7 @@
 # its desktop entry and purges it (scripts/package_check.sh). On Debian 13
 # itself there is nothing to nest: the stage says so and ends.
 #   ORVANE_DEBIAN13=0     skip the stage
-#   ORVANE_DEBIAN13_WEB=1 also run the browser stage inside the root (default 0:
-#                         with Debian 13's Emscripten 3.1.69 its no-WebGL page
-#                         does not yet show its message, and the single-sample
-#                         comparison needs classic SDL, which Debian 13 lacks)
+#   ORVANE_DEBIAN13_WEB=0 leave the browser stage out of the root
 #   ORVANE_CI_CACHE       downloaded .debs kept between runs (default
 #                         /var/cache/orvane-ci; apt checks each against the
 #                         signed index before it uses it)
@@ -48,7 +45,7 @@ archive=$(echo "$mirror" | awk '$1 == "archive" { print $2 }')
 security=$(echo "$mirror" | awk '$1 == "security" { print $2 }')
 cache=${ORVANE_CI_CACHE:-/var/cache/orvane-ci}/$suite
 logs=${ORVANE_DEBIAN13_LOGS:-$PWD/build-debian13}
-web=${ORVANE_DEBIAN13_WEB:-0}
+web=${ORVANE_DEBIAN13_WEB:-1}
 mkdir -p "$cache/debootstrap" "$cache/apt-test" "$cache/apt-package" "$logs"
 # One stage at a time uses the kept downloads (apt locks them inside a root).
 exec 9>"$cache/lock"
@@ -149,7 +146,7 @@ mkdir "$work/test/root/orvane"
 tree=$(git -c user.name=ci -c user.email=ci@localhost stash create)
 git archive --format=tar "${tree:-HEAD}" | tar -x -C "$work/test/root/orvane"
 echo "test: copied $(git rev-parse --short "${tree:-HEAD}")${tree:+ (HEAD $(git rev-parse --short HEAD) with edits)}"
-[ "$web" = 1 ] || echo "test: the browser stage is left out (ORVANE_DEBIAN13_WEB=1 runs it; it does not pass there yet)"
+[ "$web" = 1 ] || echo "test: the browser stage is left out (ORVANE_DEBIAN13_WEB=0)"
 
 # What the suite installs first, done while the host's stages run.
 setup="scripts/setup.sh --tests"
@@ -158,10 +155,11 @@ echo "test: $setup in the root (log: $logs/setup.log)"
 in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
 echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
 
-# The package's root gets the viewer's harness tools only; the rest comes
-# with the package's dependencies.
+# The package's root gets the viewer's harness tools only (the frame watch
+# reads the X server's damage with libXdamage); the rest comes with the
+# package's dependencies.
 make_root "$work/package" "$cache/apt-package"
-in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool apitrace imagemagick' \
+in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool libxdamage1 apitrace imagemagick' \
   >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
 echo "package: harness tools installed, ready after $(($(date +%s) - started)) s"
 

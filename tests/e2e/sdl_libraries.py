@@ -4,7 +4,6 @@ Debian's compatibility library over SDL2, chosen by LD_LIBRARY_PATH."""
 
 import glob
 import os
-import re
 import subprocess
 
 import harness
@@ -26,11 +25,11 @@ def environments():
 
 
 def loaded_library(env, binary=None):
-    """(real path of the libSDL-1.2 the viewer loads in env, whether it is built over SDL2)."""
-    out = subprocess.run(["ldd", binary or harness.ORVANE], env=env, stdout=subprocess.PIPE, check=True).stdout
-    found = re.search(rb"libSDL-1\.2\.so\.0 => (\S+)", out)
-    if not found:
-        raise harness.HarnessError("the viewer loads no libSDL-1.2:\n" + out.decode())
-    path = os.path.realpath(found.group(1).decode())
-    deps = subprocess.run(["ldd", path], stdout=subprocess.PIPE, check=True).stdout
-    return path, b"libSDL2" in deps
+    """(real path of the libSDL-1.2 the viewer loads in env, whether it is the compatibility library over
+    SDL2). That library opens SDL2 only when it starts, so its package tells, not its links."""
+    script = os.path.join(harness.REPO, "scripts", "sdl12_library.sh")
+
+    def ask(mode):
+        return subprocess.run([script, mode, binary or harness.ORVANE], env=env, stdout=subprocess.PIPE,
+                              check=True).stdout.decode().strip()
+    return ask("--file"), ask("--kind") == "sdl12-compat"

@@ -24,6 +24,7 @@ import expected_gl as g
 import harness
 import math4d as m
 import pictures
+import sdl_libraries
 import test_info_screen as info
 import viewer
 
@@ -647,9 +648,12 @@ class DesktopComparisonTest(PageCase):
     # 0.0109 %, 0.009, 49.86 dB. The hypercube's faces show a wrong fog range, the sparse cloud's dim
     # points missing fog: the bounds sit between.
     BOUNDS = {"1": (0.0015, 0.40, 40.0), "2": (0.0040, 0.45, 35.5), "3": (0.00005, 0.006, 53.5)}
-    # The desktop's screen, and the report line both sides must give.
-    SCREEN = "1024x768x24"
+    # The report line both sides must give.
     REPORT = "Got 4 x multisampling"
+
+    def desktop(self):
+        """The desktop's screen, and what its viewer's environment adds."""
+        return "1024x768x24", {}
 
     def desktop_frame(self, app):
         return app.screenshot()
@@ -659,7 +663,8 @@ class DesktopComparisonTest(PageCase):
             self.assertIn(self.REPORT, self.page.console)
             time.sleep(0.2)
             web = self.page.screenshot()
-            with harness.XServer(screen=self.SCREEN) as x, harness.Program(x) as app:
+            screen, env = self.desktop()
+            with harness.XServer(screen=screen) as x, harness.Program(x, env=dict(os.environ, **env)) as app:
                 app.wait_window()
                 viewer.start_scene(app, key)
                 time.sleep(0.2)
@@ -683,13 +688,12 @@ class DesktopComparisonTest(PageCase):
 class SingleSampleComparisonTest(DesktopComparisonTest):
     """The same without multisampling on either side: the page's one-pixel segments for points.
 
-    On a 16-bit screen the desktop's GL (llvmpipe) has no multisampled visual and draws into a
-    32-bit window of its own, read from that window at full depth; the page's context is made
-    without antialiasing.
+    With classic SDL, on a 16-bit screen, where the desktop's GL (llvmpipe) has no multisampled
+    visual and draws into a 32-bit window of its own, read from that window at full depth; the
+    page's context is made without antialiasing.
     """
 
     QUERY = "?antialias=off"
-    SCREEN = "1024x768x16"
     REPORT = "Didn't get multisampling"
     # Measured in three runs, identical in each: the hypercube 0.037 %, 0.182, 39.19 dB; the dense cloud
     # and the sparse cloud the desktop's pixels exactly. The hypercube's are SwiftShader's: it steps a
@@ -698,6 +702,13 @@ class SingleSampleComparisonTest(DesktopComparisonTest):
     # land one pixel off: 0.0039 %, 0.003, 52.15 dB. With its fog end 1.0 too far, the hypercube is
     # 0.042 %, 0.539, 37.47 dB and the dense cloud 0 %, 0.129, 43.37 dB. The bounds sit between.
     BOUNDS = {"1": (0.0015, 0.40, 38.5), "2": (0.00002, 0.001, 60.0), "3": (0.00002, 0.001, 60.0)}
+
+    def desktop(self):
+        # The compatibility library over SDL2 draws into a frame buffer object of its own, multisampled
+        # whatever the screen, unless the GL names no multisampled ones: Mesa hides them from it.
+        if sdl_libraries.loaded_library(os.environ)[1]:
+            return "1024x768x24", {"MESA_EXTENSION_OVERRIDE": "-GL_EXT_framebuffer_multisample -GL_ARB_framebuffer_object"}
+        return "1024x768x16", {}
 
     def desktop_frame(self, app):
         ppm = app._tool("import", "-window", str(app.window), "-depth", "8", "ppm:-")
