@@ -17,12 +17,10 @@ output, followed by the targets each figure meets or misses.
 """
 
 import functools
-import http.server
 import os
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
 import browser
@@ -34,6 +32,8 @@ REPO = browser.REPO
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
 ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()
+ENGINE_SETTING = {"chromium": ", headless with SwiftShader WebGL", "firefox": " on Xvfb with Mesa's llvmpipe",
+                  "webkit": " (MiniBrowser) on Xvfb with Mesa's llvmpipe"}
 
 COUNTER = b"""<script>
 (function () {
@@ -61,11 +61,9 @@ class _CountingHandler(browser._Handler):
         self.wfile.write(body)
 
 
-class CountingServer(browser.PageServer):
-    def __init__(self, directory):
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                     functools.partial(_CountingHandler, directory=directory))
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+# The page server, with the counter in front of the page's scripts.
+def counting_server(directory):
+    return browser.PageServer(directory, handler=_CountingHandler)
 
 
 def sample(engine):
@@ -132,7 +130,7 @@ def main():
     loads = []
     versions = {}
     with harness.XServer(screen="1280x1024x24") as x:
-        servers = {name: CountingServer(directory).__enter__() for name, directory in pages}
+        servers = {name: counting_server(directory).__enter__() for name, directory in pages}
         for _ in range(rounds):
             for name in ENGINES:
                 with web_drivers.Engine(name, x) as engine:
@@ -172,9 +170,10 @@ def main():
     print("\n".join([header, rule] + rows), flush=True)
     targets = []
     fps = functools.partial(median, field="fps")
-    at_rest = fps("chromium", "after", "2", "") if "chromium" in ENGINES else 0.0
-    targets.append("- scene 2 at rest in Chromium (SwiftShader) at least 24 fps: %.1f, %s"
-                   % (at_rest, "met" if at_rest >= 24 else "missed"))
+    if "chromium" in ENGINES:
+        at_rest = fps("chromium", "after", "2", "")
+        targets.append("- scene 2 at rest in Chromium (SwiftShader) at least 24 fps: %.1f, %s"
+                       % (at_rest, "met" if at_rest >= 24 else "missed"))
     for name in [n for n in ("firefox", "webkit") if n in ENGINES]:
         for key in "123":
             for keys in ("", " ".join(TURN)):
@@ -189,11 +188,10 @@ def main():
     text = "\n".join([
         "# Frames per second: the page in three browsers against the desktop viewer",
         "",
-        "%s, headless with SwiftShader WebGL; %s and %s (MiniBrowser), each on Xvfb with Mesa's llvmpipe;"
-        " desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts them, shared: load average %s after"
-        " each round. %d rounds of %g s per row (`bench/web_fps.py`), all in one run; medians. CPU ms per frame"
-        " counts every process of the browser (for the desktop viewer, its own process)."
-        % (versions["chromium"], versions["firefox"], versions["webkit"], os.cpu_count(),
+        "%s; desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts them, shared: load average %s"
+        " after each round. %d rounds of %g s per row (`bench/web_fps.py`), all in one run; medians. CPU ms per"
+        " frame counts every process of the browser (for the desktop viewer, its own process)."
+        % ("; ".join(versions[name] + ENGINE_SETTING[name] for name in ENGINES), os.cpu_count(),
            ", ".join("%.1f" % v for v in loads), rounds, seconds)
         + ("" if len(pages) == 1 else " \"before\" is the page of %s, \"after\" this one." % pages[0][1]),
         "",

@@ -178,11 +178,16 @@ mergeInto(LibraryManager.library, {
         d.reserve(2 * count);
         floats = d.floats;
         ends = d.ends;
-        for (k = 0; k < count; k++) {
-          var vertex = HEAPF32.subarray(from + 9 * k, from + 9 * k + 9);
-          floats.set(vertex, 9 * at);
+        // Float by float: a view per point costs the dense cloud's 26,000 points a frame dearly in WebKit.
+        var heap = HEAPF32, to = 9 * at, end = from + 9 * count, value;
+        for (k = from; k < end; k += 9) {
+          for (i = 0; i < 9; i++) {
+            value = heap[k + i];
+            floats[to + i] = value;
+            floats[to + 9 + i] = value;
+          }
+          to += 18;
           ends[at++] = -0.5;
-          floats.set(vertex, 9 * at);
           ends[at++] = 0.5;
         }
       } else if (mode === 5 /* GL_TRIANGLE_STRIP */) {

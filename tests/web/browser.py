@@ -78,12 +78,13 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 class PageServer:
     """A static HTTP server of one directory on 127.0.0.1, on a free port, in a thread.
 
-    Files named in missing are not found (404); those in slow ({name: seconds}) answer late.
+    Files named in missing are not found (404); those in slow ({name: seconds}) answer late. A handler
+    class derived from _Handler may change what is served.
     """
 
-    def __init__(self, directory, missing=(), slow=None):
+    def __init__(self, directory, missing=(), slow=None, handler=None):
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                                     functools.partial(_Handler, directory=directory))
+                                                     functools.partial(handler or _Handler, directory=directory))
         self.httpd.missing = set(missing)
         self.httpd.slow = dict(slow or {})
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
