@@ -26,7 +26,6 @@ import time
 import browser
 import harness
 import viewer
-import web_drivers
 
 REPO = browser.REPO
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
@@ -66,9 +65,33 @@ def counting_server(directory):
     return browser.PageServer(directory, handler=_CountingHandler)
 
 
-def sample(engine):
-    counts = engine.evaluate("[orvaneBench.frames, orvaneBench.draws]")
-    return counts[0], counts[1], web_drivers.group_cpu_seconds(engine.process_group()), time.monotonic()
+def group_cpu_seconds(pgid):
+    """User plus system CPU seconds of every live process in the process group."""
+    tick = os.sysconf("SC_CLK_TCK")
+    total = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid:  # fields after the name: state, ppid, pgrp, ...
+            total += int(fields[11]) + int(fields[12])
+    return total / tick
+
+
+def engine_version(name):
+    command = {"chromium": ["chromium", "--version"], "firefox": ["firefox-esr", "--version"],
+               "webkit": ["dpkg-query", "-W", "-f", "WebKitGTK ${Version}", "libwebkit2gtk-4.1-0"]}[name]
+    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
+
+
+# Each browser runs in a process group of its own, its renderers and drivers included.
+def sample(page, started):
+    counts = page.evaluate("[orvaneBench.frames, orvaneBench.draws]")
+    return counts[0], counts[1], group_cpu_seconds(started.proc.pid), time.monotonic()
 
 
 def rates(before, after):
@@ -77,24 +100,27 @@ def rates(before, after):
             "cpu": 1000 * (after[2] - before[2]) / max(frames, 1)}
 
 
-def browser_run(engine, url, key, seconds):
-    """{keys: rates} of one scene on a freshly loaded page."""
-    engine.open(url)
+def browser_run(started, page, url, key, seconds):
+    """{keys: rates} of one scene on a freshly loaded page; returns the page, opened if None."""
+    if page is None:
+        page = started.open(url)
+    else:
+        page.navigate(url)
     line = viewer.reader_line(viewer.PICTURES[1])
-    started = "(function () { var c = document.getElementById('console'); return !!c && c.textContent.indexOf(%r) >= 0 })()"
-    harness.wait_until(lambda: engine.evaluate(started % line), 60, what="the page's start")
-    engine.key_down(key)
+    start = "(function () { var c = document.getElementById('console'); return !!c && c.textContent.indexOf(%r) >= 0 })()"
+    harness.wait_until(lambda: page.evaluate(start % line), 60, what="the page's start")
+    page.key_down(key)
     time.sleep(1.0)
-    engine.key_up(key)
+    page.key_up(key)
     result = {}
     for keys in ([], TURN):
-        engine.key_down(*keys)
+        page.key_down(*keys)
         time.sleep(1.0)
-        first = sample(engine)
+        first = sample(page, started)
         time.sleep(seconds)
-        result[" ".join(keys)] = rates(first, sample(engine))
-        engine.key_up(*keys)
-    return result
+        result[" ".join(keys)] = rates(first, sample(page, started))
+        page.key_up(*keys)
+    return page, result
 
 
 def desktop_run(key, seconds):
@@ -106,10 +132,10 @@ def desktop_run(key, seconds):
         for keys in ([], TURN):
             if keys:
                 app.key_down(*keys)
-            cpu0 = web_drivers.group_cpu_seconds(app.proc.pid)
+            cpu0 = group_cpu_seconds(app.proc.pid)
             line = subprocess.run([SWAP_WATCH, str(app.window), "1", str(seconds)], env=x.env(),
                                   stdout=subprocess.PIPE, check=True, text=True).stdout
-            cpu1 = web_drivers.group_cpu_seconds(app.proc.pid)
+            cpu1 = group_cpu_seconds(app.proc.pid)
             if keys:
                 app.key_up(*keys)
             fps = float(dict(f.split("=") for f in line.split())["fps"])
@@ -129,23 +155,28 @@ def main():
     runs = {}  # (side, page, scene, keys) -> [rates of each round]
     loads = []
     versions = {}
-    with harness.XServer(screen="1280x1024x24") as x:
-        servers = {name: counting_server(directory).__enter__() for name, directory in pages}
-        for _ in range(rounds):
-            for name in ENGINES:
-                with web_drivers.Engine(name, x) as engine:
-                    versions[name] = engine.version()
-                    for key in "123":
-                        for page, _ in pages:
-                            url = servers[page].url("orvane.html")
-                            for keys, r in browser_run(engine, url, key, seconds).items():
-                                runs.setdefault((name, page, key, keys), []).append(r)
-            for key in "123":
-                for keys, r in desktop_run(key, seconds).items():
-                    runs.setdefault(("desktop", "", key, keys), []).append(r)
-            loads.append(os.getloadavg()[0])
-        for server in servers.values():
-            server.__exit__()
+    servers = {name: counting_server(directory).__enter__() for name, directory in pages}
+    for _ in range(rounds):
+        for name in ENGINES:
+            versions[name] = engine_version(name)
+            started = browser.launch(name, timeout=60.0)
+            try:
+                page = None
+                for key in "123":
+                    for side, _ in pages:
+                        page, result = browser_run(started, page, servers[side].url("orvane.html"), key, seconds)
+                        for keys, r in result.items():
+                            runs.setdefault((name, side, key, keys), []).append(r)
+            finally:
+                if page is not None:
+                    page.close()
+                started.stop()
+        for key in "123":
+            for keys, r in desktop_run(key, seconds).items():
+                runs.setdefault(("desktop", "", key, keys), []).append(r)
+        loads.append(os.getloadavg()[0])
+    for server in servers.values():
+        server.__exit__()
 
     def median(side, page, key, keys, field):
         values = [r[field] for r in runs[(side, page, key, keys)]]
