@@ -18,7 +18,7 @@ import os
 import sys
 import unittest
 
-from testkit import browsers, gl_arrays as a, page_server, viewer
+from testkit import browsers, console, gl_arrays as a, page_server, pictures, viewer
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TESTS = os.path.join(REPO, "tests", "web")
@@ -61,7 +61,7 @@ class PageCase(unittest.TestCase):
         self.server = page_server.PageServer(self.page_dir()).start()
         self.browser = browsers.launch(Options.engine)
         self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
-        self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+        self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
 
     def tearDown(self):
         self.page.close()
@@ -87,15 +87,16 @@ class PageCase(unittest.TestCase):
     def assert_held(self, want, what):
         """That key_state comes to hold exactly the keys in want.
 
-        It is read until it does, or holds a key outside want, or the program
+        It is read until it does, or holds a new key outside want, or the program
         has begun SETTLE_FRAMES frames since: it changes only as the program
         reads its events, once a frame, so by then it holds what it will.
         """
-        start = browsers.frames(self.page)
+        before, start = browsers.held_keys(self.page), browsers.frames(self.page)
 
         def settled():
             held, frames = browsers.held_keys(self.page), browsers.frames(self.page)
-            return (held == want or held - want or frames >= start + SETTLE_FRAMES) and (held, frames)
+            # A key that came down, and is not wanted, is wrong already.
+            return (held == want or held - want - before or frames >= start + SETTLE_FRAMES) and (held, frames)
         held, frames = self.browser.wait(settled, what)
         self.assertEqual(held, want, "%s: key_state holds %s after %d frames" % (what, sorted(held), frames - start))
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The page's buttons as the keys they hold, by mouse, pen and finger."""
 
-from testkit import browsers, gl_arrays as a, math4d as m, page_suite, viewer
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite
 from testkit.page_suite import Options, PageCase
 
 # (data-key, accessible name) of every button of a key, in the page's order.
@@ -82,7 +82,7 @@ class ButtonsTest(PageCase):
 
     def test_a_held_button_turns_one_step_per_frame(self):
         self.start_scene("1")
-        finder = viewer.AngleFinder(m.HYPERCUBE_VERTICES[0])
+        finder = g.AngleFinder(m.HYPERCUBE_VERTICES[0])
         self.page.press([button("q")])
         self.browser.wait(lambda: "q" in browsers.held_keys(self.page), "q held")
         frames = self.captured(4)

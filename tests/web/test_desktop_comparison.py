@@ -6,7 +6,7 @@ import os
 import sys
 import time
 
-from testkit import page_suite, pictures, sdl_libraries, viewer
+from testkit import page_suite, pictures, sdl_libraries, viewer, xserver
 from testkit.page_suite import Options, PageCase, only_in_chromium
 
 def compare(web, desktop):
@@ -63,7 +63,7 @@ class DesktopComparisonTest(PageCase):
             time.sleep(0.2)
             web = self.page.screenshot()
             screen, env = self.desktop()
-            with viewer.XServer(screen=screen) as x, viewer.Program(x, binary=Options.viewer,
+            with xserver.XServer(screen=screen) as x, viewer.Viewer(x, binary=Options.viewer,
                                                                     env=dict(os.environ, **env)) as app:
                 app.wait_window()
                 viewer.start_scene(app, key)

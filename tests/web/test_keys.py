@@ -3,7 +3,7 @@
 
 import time
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, viewer
+from testkit import browsers, console, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures
 from testkit.page_suite import PageCase
 
 
@@ -33,7 +33,7 @@ class KeysTest(PageCase):
 
     def test_q_held_turns_one_step_per_frame_and_keypad_0_resets(self):
         self.start_scene("1")
-        finder = viewer.AngleFinder(m.HYPERCUBE_VERTICES[0])
+        finder = g.AngleFinder(m.HYPERCUBE_VERTICES[0])
         self.page.key_down("q")
         self.browser.wait(lambda: "q" in browsers.held_keys(self.page), "q held")
         frames = self.captured(4)
@@ -70,7 +70,7 @@ class KeysTest(PageCase):
                 self.assertEqual(ended, browsers.ENDED)
                 # Nothing more on the console than on the desktop's standard output, then the page's line.
                 self.page.pump()
-                self.assertEqual(self.page.console[-3:], [viewer.reader_line(p) for p in viewer.PICTURES] + [ended])
+                self.assertEqual(self.page.console[-3:], [console.reader_line(p) for p in pictures.PICTURES] + [ended])
                 frames = self.page.evaluate("_orvane_frames()")
                 time.sleep(0.3)
                 self.assertEqual(self.page.evaluate("_orvane_frames()"), frames, "frames after the end")

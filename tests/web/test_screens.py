@@ -4,14 +4,14 @@
 import os
 import unittest
 
-from testkit import browsers, gl_arrays as a, info_screen as info, page_server, page_suite, pictures, viewer
+from testkit import browsers, console, expected_gl as g, gl_arrays as a, page_server, page_suite, pictures
 from testkit.page_suite import Options, PageCase, only_in_chromium, wait_for_scene
 
 
 class InfoScreenTest(PageCase):
 
     def test_console_lines(self):
-        setup, report, after = viewer.split_startup("\n".join(self.page.console))
+        setup, report, after = console.split_startup("\n".join(self.page.console))
         # The report says what the context has, as the page's WebGL answers it.
         bits, depth, samples = self.page.evaluate(
             "(() => { const g = document.getElementById('canvas').getContext('webgl');"
@@ -24,10 +24,10 @@ class InfoScreenTest(PageCase):
         # Every engine here gives what the program asks for, but 4 samples where it asks for 16.
         self.assertEqual((bits, depth, samples), (32, 24, 4))
         # So the tries for 16 and 8 are given up for too few samples, as on the desktop, and 4 is kept.
-        kept = next(n for n, (_, asked) in enumerate(viewer.ATTEMPTS) if asked <= samples)
-        self.assertTrue(viewer.lines_match(setup, viewer.chain_lines(kept, True)), setup)
+        kept = next(n for n, (_, asked) in enumerate(console.ATTEMPTS) if asked <= samples)
+        self.assertTrue(console.lines_match(setup, console.chain_lines(kept, True)), setup)
         self.assertEqual([line for line in setup if line.startswith("SDL_SetVideoMode")], [])
-        self.assertEqual(after, [viewer.reader_line(p) for p in viewer.PICTURES])
+        self.assertEqual(after, [console.reader_line(p) for p in pictures.PICTURES])
         # The error console holds only the GL emulation's own notes that it is in use: no exception.
         self.page.pump()
         self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
@@ -37,7 +37,7 @@ class InfoScreenTest(PageCase):
         shot = self.page.screenshot()
         self.assertEqual((shot.width, shot.height), (1024, 576))
         want = pictures.expected_screen(shot.width, shot.height)
-        for n, picture in enumerate(viewer.PICTURES):
+        for n, picture in enumerate(pictures.PICTURES):
             with self.subTest(picture=picture):
                 # The same bound as on the desktop: linear filtering may round a level apart.
                 self.assertLess(pictures.mean_difference(shot, want, 144 * n, 144 * (n + 1)), 2.0,
@@ -50,7 +50,7 @@ class InfoScreenTest(PageCase):
     @only_in_chromium
     def test_info_frame_arrays(self):
         frame = self.captured()[0]
-        self.assert_arrays(frame, a.draws(info.info_frame(1, 2)))
+        self.assert_arrays(frame, a.draws(g.info_frame(1, 2)))
 
 
 class UserPageTest(PageCase):
@@ -61,7 +61,7 @@ class UserPageTest(PageCase):
 
     def test_starts_draws_a_scene_and_ends(self):
         self.assertFalse(self.page.evaluate("typeof _orvane_capture !== 'undefined'"), "the user page records")
-        self.assertEqual(self.page.console[-2:], [viewer.reader_line(p) for p in viewer.PICTURES])
+        self.assertEqual(self.page.console[-2:], [console.reader_line(p) for p in pictures.PICTURES])
         self.start_scene("1")
         self.page.tap("Escape")
         ended = browsers.wait_ended(self.page)
@@ -92,7 +92,7 @@ class StandaloneTest(unittest.TestCase):
         self.addCleanup(self.browser.stop)
         path = os.path.join(os.path.dirname(Options.page_dir), "orvane-standalone.html")
         page = self.browser.open("file://" + path)
-        page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+        page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
         page.key_down("1")
         wait_for_scene(page)
         page.key_up("1")
@@ -114,7 +114,7 @@ class LoadingTest(unittest.TestCase):
         status = page.wait_for(browsers.shown("status"))
         self.assertTrue(status.startswith("Loading Orvane"), status)
         server.let_go()
-        page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+        page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
         self.assertTrue(page.evaluate("document.getElementById('status').hidden"))
 
 if __name__ == "__main__":

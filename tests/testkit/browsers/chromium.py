@@ -82,6 +82,8 @@ class Tab:
 
     # How often a console line is looked for: each look is a round trip to the browser.
     line_interval = 0.02
+    # Screenshots are clipped to a box by the protocol.
+    clips = True
 
     def __init__(self, channel):
         self.channel = channel

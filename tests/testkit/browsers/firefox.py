@@ -73,6 +73,8 @@ class Tab:
     """One Firefox tab (a browsing context) over WebDriver BiDi."""
 
     line_interval = 0.02
+    # Screenshots are clipped to a box by the protocol.
+    clips = True
 
     def __init__(self, bidi, context):
         self.bidi = bidi

@@ -263,7 +263,9 @@ class Page:
         """The canvas as shown, 1024 x 576, as an Image."""
         with self.step("a screenshot of the canvas"):
             box = self.box("#canvas")
-            return pictures.png_image(self.tab.png(box))
+            if self.tab.clips:
+                return pictures.parse_png(self.tab.png(box))
+            return pictures.parse_png(self.tab.png(None), crop=[int(round(v)) for v in box])
 
     def page_png(self):
         """The viewport as PNG bytes."""

@@ -10,7 +10,6 @@ import base64
 import glob
 import json
 import socket
-import subprocess
 import time
 import urllib.error
 import urllib.request
@@ -101,6 +100,9 @@ class Tab:
     """The MiniBrowser's page over classic WebDriver."""
 
     line_interval = 0.05
+    # The canvas is cut from the viewport's screenshot: WebKitGTK's element screenshot of it may
+    # miss the top of a frame the program is still drawing.
+    clips = False
 
     def __init__(self, driver):
         self.driver = driver
@@ -143,14 +145,7 @@ class Tab:
         self.perform([{"type": "key", "id": "keyboard", "actions": sequence}])
 
     def png(self, box):
-        png = base64.b64decode(self.driver.call("GET", "/screenshot", retry=True))
-        if not box:
-            return png
-        # Cut from the viewport's screenshot: WebKitGTK's element screenshot of the canvas may
-        # miss the top of a frame the program is still drawing.
-        x, y, w, h = (int(round(v)) for v in box)
-        return subprocess.run(["convert", "png:-", "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "png:-"],
-                              input=png, stdout=subprocess.PIPE, check=True).stdout
+        return base64.b64decode(self.driver.call("GET", "/screenshot", retry=True))
 
     def set_viewport(self, width, height, mobile):
         """Resizes the window until the page's inner size is width x height (the window adds its frame)."""
