@@ -78,9 +78,10 @@ class Browser:
         return self.x.env()
 
     def spawn(self, args, env=None):
-        """Starts one of the browser's programs in a session of its own, its output into the browser's log."""
+        """Starts one of the browser's programs in a session of its own, its output into the browser's log;
+        it ends with the test's process, however that ends."""
         proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=procs.die_with_parent)
         self.procs.append(proc)
         return proc
 
