@@ -14,7 +14,6 @@ A test script ends with `harness.main()`, which takes the viewer binary and the
 wm_delete helper from the command line (as CTest passes them) and runs unittest.
 """
 
-import ctypes
 import os
 import pickle
 import re
@@ -28,8 +27,9 @@ import time
 import unittest
 
 import frame_watch
-
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from testkit import REPO
+from testkit.pictures import Image, parse_ppm  # noqa: F401
+from testkit.procs import KitError, die_with_parent, group_members, kill_group, wait_until
 
 # Set by main() from the command line; the defaults suit a build in build/.
 ORVANE = os.path.join(REPO, "build", "orvane")
@@ -53,61 +53,11 @@ SKIP_STATUS = 77
 # The last line of the context report, printed once the display set-up has ended.
 _REPORT_END = re.compile(r"^(Got -?\d+ x multisampling|Didn't get multisampling)$", re.M)
 
-_LIBC = ctypes.CDLL(None, use_errno=True)
-_PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    """Runs in a started child: SIGTERM it when the harness dies, so no Xvfb outlives a killed test."""
-    _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-class HarnessError(Exception):
-    """A step of the harness could not be done (timeout, missing window, tool failure)."""
-
-
-def wait_until(predicate, timeout, interval=0.02, what="condition"):
-    """Polls predicate() until it returns a true value, which is returned; raises HarnessError on timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise HarnessError("timed out after %.1f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
-
-
-def _group_members(pgid):
-    """The ids of the live (not zombie) processes in the process group pgid."""
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[0] != "Z" and int(fields[2]) == pgid:
-            members.append(int(entry))
-    return members
-
-
-def _kill_group(proc, grace):
-    """Stops a process started in its own session and all its group: SIGTERM, then SIGKILL after grace seconds."""
-    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
-        if proc.poll() is not None and not _group_members(proc.pid):
-            return
-        try:
-            os.killpg(proc.pid, sig)
-        except ProcessLookupError:
-            pass
-        deadline = time.monotonic() + wait
-        while time.monotonic() < deadline:
-            if proc.poll() is not None and not _group_members(proc.pid):
-                return
-            time.sleep(0.02)
+# The kit's names under this module's old ones, for the users not yet moved to the kit.
+HarnessError = KitError
+_die_with_parent = die_with_parent
+_kill_group = kill_group
+_group_members = group_members
 
 
 class XServer:
@@ -178,52 +128,6 @@ class XServer:
 
     def __exit__(self, *exc):
         self.stop()
-
-
-class Image:
-    """An RGB screenshot: width, height and pixel(x, y) -> (r, g, b), origin at the top left."""
-
-    def __init__(self, width, height, data):
-        self.width, self.height, self.data = width, height, data
-
-    def pixel(self, x, y):
-        """The (r, g, b) bytes of the pixel in column x, row y (row 0 at the top)."""
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
-
-    def region_mean(self, x0, y0, x1, y1):
-        """The mean (r, g, b) over columns x0..x1-1 and rows y0..y1-1."""
-        sums = [0, 0, 0]
-        for y in range(y0, y1):
-            row = self.data[3 * (y * self.width + x0):3 * (y * self.width + x1)]
-            for c in range(3):
-                sums[c] += sum(row[c::3])
-        n = (x1 - x0) * (y1 - y0)
-        return tuple(s / n for s in sums)
-
-
-def parse_ppm(data):
-    """Parses a binary PPM (P6, maxval 255) into an Image."""
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise HarnessError("unexpected image header %r" % fields)
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[pos + 1:pos + 1 + 3 * width * height]
-    if len(pixels) != 3 * width * height:
-        raise HarnessError("short image data")
-    return Image(width, height, pixels)
 
 
 class Program:
