@@ -62,3 +62,12 @@ def kill_group(proc, grace):
             if proc.poll() is not None and not group_members(proc.pid):
                 return
             time.sleep(0.02)
+
+
+def resident_kib(pid, field="VmRSS"):
+    """A memory figure of the process from /proc: VmRSS (resident now) or VmHWM (its peak), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KitError("no %s for process %d" % (field, pid))
