@@ -6,9 +6,7 @@ SDL_SetVideoMode) and as the library passes it on to GLX (the trace), under both
 import os
 import unittest
 
-import harness
-import sdl_libraries
-import viewer
+from testkit import console, sdl_libraries, suite, trace, viewer, xserver
 
 # 16 bits per pixel and no Composite, whose 32-bit visual would take full colour: no visual has the
 # 8 bits of each colour nor the alpha that the 16-bit request keeps.
@@ -75,9 +73,9 @@ class VideoModeRequestsTest(unittest.TestCase):
 
     def run_chain(self, env):
         """The logged tries, the GLX requests of the trace and the console lines of a run that finds no mode."""
-        logger = os.path.join(os.path.dirname(harness.WM_DELETE), "video_mode_requests.so")
-        with harness.XServer(*SERVER) as x:
-            app = harness.Program(x, trace=True, env=env)
+        logger = os.path.join(os.path.dirname(viewer.WM_DELETE), "video_mode_requests.so")
+        with xserver.XServer(*SERVER) as x:
+            app = viewer.Viewer(x, trace=True, env=env)
             log = os.path.join(app.tmpdir, "requests")
             app.env["LD_PRELOAD"] = " ".join(filter(None, [logger, env.get("LD_PRELOAD")]))
             app.env["ORVANE_VIDEO_MODE_REQUESTS"] = log
@@ -88,7 +86,7 @@ class VideoModeRequestsTest(unittest.TestCase):
         status = app.wait_exit()
         self.assertEqual(app.stderr_without_apitrace(), "")
         self.assertEqual(status, STATUS_NO_VIDEO_MODE, app.stdout())
-        requests = [glx_request(c) for c in harness.read_calls(app.trace_path, raw=True)
+        requests = [glx_request(c) for c in trace.read_calls(app.trace_path, raw=True)
                     if c.name in ("glXChooseVisual", "glXChooseFBConfig")]
         return read_requests(log), requests, app.stdout().splitlines()
 
@@ -96,7 +94,7 @@ class VideoModeRequestsTest(unittest.TestCase):
         for name, env in sdl_libraries.environments().items():
             with self.subTest(library=name):
                 tries, requests, lines = self.run_chain(env)
-                self.assertTrue(viewer.lines_match(lines, viewer.chain_lines(10, False)), "\n".join(lines))
+                self.assertTrue(console.lines_match(lines, console.chain_lines(10, False)), "\n".join(lines))
                 self.assertEqual(len(tries), len(TRIES), tries)
                 for n, ((window, asked, result), want) in enumerate(zip(tries, TRIES), 1):
                     with self.subTest(library=name, attempt=n):
@@ -133,4 +131,4 @@ class VideoModeRequestsTest(unittest.TestCase):
         self.assertEqual(at, len(distinct) - 1, "attempts %s never reached GLX" % tries[at + 1:])
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()
