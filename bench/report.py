@@ -14,7 +14,6 @@ LINE micro_bench's CSV row). PACING holds "SCENE STATE LINE" per swap_watch run 
 import argparse
 import csv
 import re
-import statistics
 import sys
 import time
 
@@ -30,7 +29,8 @@ def field(name, line):
 
 def median(values):
     """The median as printed: the lower middle one of the values sorted as numbers."""
-    return statistics.median_low(sorted(values, key=float)) if values else ""
+    ordered = sorted(values, key=float)
+    return ordered[(len(ordered) + 1) // 2 - 1] if ordered else ""
 
 
 def ratio(a, b):
@@ -170,7 +170,7 @@ def report(args):
     return "\n".join(out) + "\n"
 
 
-def main(argv=None):
+def parse_args(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for name in ("runs", "pacing", "micro", "identity"):
         parser.add_argument(name)
@@ -181,7 +181,11 @@ def main(argv=None):
     parser.add_argument("--cores", type=int, required=True)
     for name in ("pace-skip", "pace-seconds", "renderer", "load-before", "load-after"):
         parser.add_argument("--" + name, required=True)
-    sys.stdout.write(report(parser.parse_args(argv)))
+    return parser.parse_args(argv)
+
+
+def main():
+    sys.stdout.write(report(parse_args()))
 
 
 if __name__ == "__main__":
