@@ -6,7 +6,7 @@ SDL_SetVideoMode) and as the library passes it on to GLX (the trace), under both
 import os
 import unittest
 
-from testkit import console, sdl_libraries, suite, trace, viewer, xserver
+from testkit import console, sdl_calls, sdl_libraries, suite, trace, viewer, xserver
 
 # 16 bits per pixel and no Composite, whose 32-bit visual would take full colour: no visual has the
 # 8 bits of each colour nor the alpha that the 16-bit request keeps.
@@ -30,20 +30,6 @@ GLX = {4: "RGBA", 5: "DOUBLEBUFFER", 6: "STEREO", 2: "BUFFER_SIZE", 8: "RED_SIZE
        10: "BLUE_SIZE", 11: "ALPHA_SIZE", 12: "DEPTH_SIZE", 13: "STENCIL_SIZE", 0x22: "X_VISUAL_TYPE",
        0x8010: "DRAWABLE_TYPE", 0x8011: "RENDER_TYPE", 100000: "SAMPLE_BUFFERS", 100001: "SAMPLES"}
 GLX_FLAGS = {4, 5, 6}
-
-
-def read_requests(path):
-    """[(SDL_SetVideoMode's arguments, {attribute: value}, "window" or "null")] from the logger's file."""
-    tries = []
-    with open(path) as f:
-        for line in f:
-            head, _, result = line.strip().rpartition(" -> ")
-            words = head.split()
-            if words[0] != "SDL_SetVideoMode":
-                raise AssertionError("not a line of the logger: %r" % line)
-            tries.append((tuple(words[1:5]), dict((k, int(v)) for k, v in (w.split("=") for w in words[5:])),
-                          result))
-    return tries
 
 
 def glx_request(call):
@@ -73,12 +59,10 @@ class VideoModeRequestsTest(unittest.TestCase):
 
     def run_chain(self, env):
         """The logged tries, the GLX requests of the trace and the console lines of a run that finds no mode."""
-        logger = os.path.join(os.path.dirname(viewer.WM_DELETE), "video_mode_requests.so")
         with xserver.XServer(*SERVER) as x:
             app = viewer.Viewer(x, trace=True, env=env)
             log = os.path.join(app.tmpdir, "requests")
-            app.env["LD_PRELOAD"] = " ".join(filter(None, [logger, env.get("LD_PRELOAD")]))
-            app.env["ORVANE_VIDEO_MODE_REQUESTS"] = log
+            sdl_calls.preload(app.env, log)
             with app:
                 return self.finish_chain(app, log)
 
@@ -88,7 +72,7 @@ class VideoModeRequestsTest(unittest.TestCase):
         self.assertEqual(status, STATUS_NO_VIDEO_MODE, app.stdout())
         requests = [glx_request(c) for c in trace.read_calls(app.trace_path, raw=True)
                     if c.name in ("glXChooseVisual", "glXChooseFBConfig")]
-        return read_requests(log), requests, app.stdout().splitlines()
+        return sdl_calls.read(log)[0], requests, app.stdout().splitlines()
 
     def test_every_try_of_the_chain(self):
         for name, env in sdl_libraries.environments().items():

@@ -2,7 +2,8 @@
 // Preloaded into the viewer (LD_PRELOAD): before each SDL_SetVideoMode it
 // writes one line to the file that ORVANE_VIDEO_MODE_REQUESTS names, with the
 // call's arguments and every GL attribute set so far, which is what the try
-// asks the SDL library for; after it, whether a window came. Every call goes
+// asks the SDL library for; after it, whether a window came. Each
+// SDL_GL_GetAttribute writes a line with the library's answer. Every call goes
 // on to the SDL 1.2 library loaded after this one, unchanged.
 #define _GNU_SOURCE
 #include <SDL/SDL.h>
@@ -49,6 +50,19 @@ int SDL_GL_SetAttribute(SDL_GLattr attr, int value)
         set[attr] = 1;
     }
     return real(attr, value);
+}
+
+int SDL_GL_GetAttribute(SDL_GLattr attr, int* value)
+{
+    static int (*real)(SDL_GLattr, int*);
+    if (!real) real = (int (*)(SDL_GLattr, int*))next("SDL_GL_GetAttribute");
+    const int result = real(attr, value);
+    FILE* file = log_file();
+    if (file && (unsigned)attr < attribute_count) {
+        fprintf(file, "SDL_GL_GetAttribute %s=%d -> %d\n", names[attr], *value, result);
+        fflush(file);
+    }
+    return result;
 }
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
