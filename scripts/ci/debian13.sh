@@ -160,13 +160,13 @@ echo "test: $setup in the root (log: $logs/setup.log)"
 in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
 echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
 
-# The package's root gets the viewer's harness tools only (the frame watch
+# The package's root gets the test kit's tools only (the frame watch
 # reads the X server's damage with libXdamage); the rest comes with the
 # package's dependencies.
 make_root "$work/package" "$cache/apt-package"
 in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool libxdamage1 apitrace imagemagick' \
   >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
-echo "package: harness tools installed, ready after $(($(date +%s) - started)) s"
+echo "package: the test kit's tools installed, ready after $(($(date +%s) - started)) s"
 
 if [ -n "${ORVANE_DEBIAN13_START:-}" ]; then
   echo "== Debian 13: waiting for the host's stages to end"

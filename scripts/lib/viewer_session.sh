@@ -44,6 +44,16 @@ hold() {
     xdotool keyup "$@"
 }
 
+# In a started viewer: the sparse cloud, seen from a little right and above, turned by
+# angle 1 and then with w held (the caller lets it go), so that each long trail bends.
+sparse_cloud_bending() {
+    hold 100 3
+    hold 200 Right
+    hold 150 Up
+    hold 2500 q
+    xdotool keydown w
+}
+
 quit_viewer() {
     xdotool key Escape
     wait "$app_pid"

@@ -52,11 +52,7 @@ cube_end=$frame
 # The sparse cloud turned by angle 1, then grabbed while angle 2 turns, so that
 # each long trail bends from the first turn into the second.
 start_viewer
-hold 100 3
-hold 200 Right
-hold 150 Up
-hold 2500 q
-xdotool keydown w
+sparse_cloud_bending
 i=0
 while [ "$i" -lt "$cloud_frames" ]; do
     grab

@@ -51,11 +51,7 @@ quit_viewer
 
 # The sparse cloud after two turns in a row, so each long trail bends.
 start_viewer
-hold 100 3
-hold 200 Right
-hold 150 Up
-hold 2500 q
-xdotool keydown w
+sparse_cloud_bending
 sleep 2
 shoot cloud-sparse
 xdotool keyup w
