@@ -49,7 +49,7 @@ scripts/ci/package.sh
 if [ "${ORVANE_WEB:-1}" = 0 ]; then
   echo "== browser stage: SKIPPED (ORVANE_WEB=0)"
 else
-  scripts/ci_web.sh
+  scripts/ci/web.sh
 fi
 echo "== this release's stages passed in $(($(date +%s) - started)) s"
 
