@@ -31,10 +31,10 @@ ROUNDED_MATH_INLINE void project(const ProjectionLanes& in, Vertex3 (&out)[kLane
     const SinesCosines8 sc1 = sines_cosines(loaded(in.angle1));
     const SinesCosines8 sc2 = sines_cosines(loaded(in.angle2));
     const SinesCosines8 sc3 = sines_cosines(loaded(in.angle3));
-    const Unscaled<Double8> u = unscaled(widened(sc1.sine), widened(sc1.cosine), widened(sc2.sine),
-                                         widened(sc2.cosine), widened(sc3.sine), widened(sc3.cosine),
-                                         widened(loaded(in.x)), widened(loaded(in.y)), widened(loaded(in.z)),
-                                         widened(loaded(in.w)));
+    const Unscaled<Double8> u =
+        unscaled(widened(sc1.sine), widened(sc1.cosine), widened(sc2.sine), widened(sc2.cosine), widened(sc3.sine),
+                 widened(sc3.cosine), widened(loaded(in.x)), widened(loaded(in.y)), widened(loaded(in.z)),
+                 widened(loaded(in.w)));
     const Double8 scale = widened(powers_of_two(u.depth));
     const Float8 vx = __builtin_convertvector(scale * u.e1, Float8);
     const Float8 vy = __builtin_convertvector(scale * u.e2, Float8);
@@ -65,13 +65,19 @@ struct LaneFunctions {
 };
 
 // One path: the three functions compiled with the given target attribute.
-#define LANE_PATH(name, target)                                                                                    \
-    target void project_##name(const ProjectionLanes& in, Vertex3(&out)[kLanes]) { project(in, out); }           \
-    target void sines_cosines_##name(const float(&a)[kLanes], float(&s)[kLanes], float(&c)[kLanes])              \
-    {                                                                                                              \
-        sines_cosines_of(a, s, c);                                                                                 \
-    }                                                                                                              \
-    target void powers_of_two_##name(const double(&d)[kLanes], float(&p)[kLanes]) { powers_of_two_of(d, p); }    \
+#define LANE_PATH(name, target)                                                                                   \
+    target void project_##name(const ProjectionLanes& in, Vertex3(&out)[kLanes])                                  \
+    {                                                                                                             \
+        project(in, out);                                                                                         \
+    }                                                                                                             \
+    target void sines_cosines_##name(const float(&a)[kLanes], float(&s)[kLanes], float(&c)[kLanes])               \
+    {                                                                                                             \
+        sines_cosines_of(a, s, c);                                                                                \
+    }                                                                                                             \
+    target void powers_of_two_##name(const double(&d)[kLanes], float(&p)[kLanes])                                 \
+    {                                                                                                             \
+        powers_of_two_of(d, p);                                                                                   \
+    }                                                                                                             \
     constexpr LaneFunctions name##_functions = {project_##name, sines_cosines_##name, powers_of_two_##name};
 
 LANE_PATH(build_target, )

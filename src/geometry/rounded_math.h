@@ -108,7 +108,8 @@ ROUNDED_MATH_INLINE bool any(Bits2 hits)
 ROUNDED_MATH_INLINE bool any(Bits8 hits)
 {
     typedef std::uint64_t Bits4 __attribute__((vector_size(32)));
-    const Bits4 four = __builtin_shufflevector(hits, hits, 0, 1, 2, 3) | __builtin_shufflevector(hits, hits, 4, 5, 6, 7);
+    const Bits4 four =
+        __builtin_shufflevector(hits, hits, 0, 1, 2, 3) | __builtin_shufflevector(hits, hits, 4, 5, 6, 7);
     const Bits2 two = __builtin_shufflevector(four, four, 0, 1) | __builtin_shufflevector(four, four, 2, 3);
     return any(two);
 }
@@ -135,7 +136,8 @@ inline bool reducible(float angle)
 
 ROUNDED_MATH_INLINE bool any(Words8 hits)
 {
-    return any((Bits2)(__builtin_shufflevector(hits, hits, 0, 1, 2, 3) | __builtin_shufflevector(hits, hits, 4, 5, 6, 7)));
+    return any((Bits2)(__builtin_shufflevector(hits, hits, 0, 1, 2, 3) |
+                       __builtin_shufflevector(hits, hits, 4, 5, 6, 7)));
 }
 
 // reducible of eight angles at once, by shifts and sums, which every path
@@ -176,11 +178,10 @@ ROUNDED_MATH_INLINE void sine_cosine_kernel(D y, D& sine, D& cosine)
     const D t2 = t * t;
     const D t4 = t2 * t2;
     const D s = ((-0x1.5555555555555p-3 + t * 0x1.1111111110ba8p-7) +
-                       t2 * (-0x1.a01a019e812c9p-13 + t * 0x1.71de37934ee9ap-19)) +
-                      t4 * (-0x1.ae6007a56aa8dp-26 + t * 0x1.5e09e3f1cd7b0p-33);
-    const D c =
-        ((-0.5 + t * 0x1.5555555555555p-5) + t2 * (-0x1.6c16c16c16962p-10 + t * 0x1.a01a019f4d709p-16)) +
-        t4 * ((-0x1.27e4fa163c142p-22 + t * 0x1.1eeb673a2e0cap-29) + t2 * -0x1.907c6d159beaap-37);
+                 t2 * (-0x1.a01a019e812c9p-13 + t * 0x1.71de37934ee9ap-19)) +
+                t4 * (-0x1.ae6007a56aa8dp-26 + t * 0x1.5e09e3f1cd7b0p-33);
+    const D c = ((-0.5 + t * 0x1.5555555555555p-5) + t2 * (-0x1.6c16c16c16962p-10 + t * 0x1.a01a019f4d709p-16)) +
+                t4 * ((-0x1.27e4fa163c142p-22 + t * 0x1.1eeb673a2e0cap-29) + t2 * -0x1.907c6d159beaap-37);
     sine = (1.0 + t * s) * y;
     cosine = 1.0 + t * c;
 }

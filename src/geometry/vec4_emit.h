@@ -19,7 +19,6 @@ inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
     emit_vertex(projected(angle1, angle2, angle3));
 }
 
-
 inline void Vec4::color_from_position(float alpha) const
 {
     const Color4 c = color(alpha);
