@@ -59,7 +59,7 @@ static void projection_lanes(benchmark::State& state, LanePath path)
         groups[i / kLanes].set(int(i % kLanes), cloud.points[i], angles[i % 64], angles[(i + 21) % 64],
                                angles[(i + 42) % 64]);
     size_t g = 0;
-    Vertex3 vertices[kLanes];
+    LaneVertices vertices;
     for (auto _ : state) {
         project_lanes(path, groups[g], vertices);
         g = g + 1 == groups.size() ? 0 : g + 1;

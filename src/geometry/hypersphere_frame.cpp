@@ -21,47 +21,33 @@ void Hypersphere::update()
     turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
 }
 
-// Where draw is in its vertices: a point, and the vertex j of that point.
-struct DrawnVertex {
-    std::size_t point = 0;
-    unsigned j = 0;
-
-    void next(unsigned per_point)
-    {
-        if (++j == per_point) j = 0, ++point;
-    }
-};
-
-// The vertices of all points are projected in groups, then sent one by one:
-// each point's dot, then its trail, whose sampled vertices go out twice
-// (P0, P1, P1, P2, ...) so that GL_LINES joins them into a polyline; the last
-// one has no partner and draws nothing.
+// The vertices of all points are projected in groups, ahead of the
+// primitives that take them. Trail vertices go out twice (P0, P1, P1, P2,
+// ...) so that GL_LINES joins them into a polyline; the last one has no
+// partner and draws nothing.
 void Hypersphere::draw() const
 {
     const unsigned per_point = drawn_vertices_per_point();
-    DrawnVertex filled, sent;
-    project_in_groups(
-        points.size() * per_point,
-        [&](ProjectionLanes& lanes, int lane) {
-            const unsigned k = drawn_vertex_entry(filled.j);
-            lanes.set(lane, points.at(filled.point), angle1_history[k], angle2_history[k], angle3_history[k]);
-            filled.next(per_point);
-        },
-        [&](const Vertex3& v) {
-            const Vec4& p = points.at(sent.point);
-            const unsigned j = sent.j;
-            sent.next(per_point);
-            if (j == 0) {
-                glBegin(GL_POINTS);
-                p.color_from_position(1.0f);
-                emit_vertex(v);
-                glEnd();
-                return;
-            }
-            if (j == 1) glBegin(GL_LINES);
-            if (j >= 2 && j % 2 == 0) p.color_from_position(trail_alpha(drawn_vertex_entry(j), history_length));
-            emit_vertex(v);
-            if (j == per_point - 1) glEnd();
+    std::size_t point = 0;
+    unsigned j = 0;
+    ProjectedInGroups vertices(points.size() * per_point, [&](ProjectionLanes& lanes, int lane) {
+        const unsigned k = drawn_vertex_entry(j);
+        lanes.set(lane, points.at(point), angle1_history[k], angle2_history[k], angle3_history[k]);
+        if (++j == per_point) j = 0, ++point;
+    });
+    for (const Vec4& p : points) {
+        glBegin(GL_POINTS);
+        p.color_from_position(1.0f);
+        emit_vertex(vertices.next());
+        glEnd();
+        glBegin(GL_LINES);
+        emit_vertex(vertices.next());
+        for_each_trail_sample(trail_step, history_length, [&](unsigned, float alpha) {
+            p.color_from_position(alpha);
+            emit_vertex(vertices.next());
+            emit_vertex(vertices.next());
         });
+        glEnd();
+    }
     glColor4f(1, 1, 1, 1);
 }

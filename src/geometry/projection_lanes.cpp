@@ -25,27 +25,51 @@ ROUNDED_MATH_INLINE Double8 widened(Float8 v)
     return __builtin_convertvector(v, Double8);
 }
 
-// Vec4::projected in each lane.
-ROUNDED_MATH_INLINE void project(const ProjectionLanes& in, Vertex3 (&out)[kLanes])
+ROUNDED_MATH_INLINE void stored(Float8 v, float (&values)[kLanes])
 {
-    const SinesCosines8 sc1 = sines_cosines(loaded(in.angle1));
-    const SinesCosines8 sc2 = sines_cosines(loaded(in.angle2));
-    const SinesCosines8 sc3 = sines_cosines(loaded(in.angle3));
+    std::memcpy(values, &v, sizeof values);
+}
+
+// The sines and cosines of three groups of angles: one test of all of them
+// for the rare lanes that take the slow path, each group on its own there.
+ROUNDED_MATH_INLINE void sines_cosines(const ProjectionLanes& in, SinesCosines8 (&sc)[3])
+{
+    const Float8 angles[3] = {loaded(in.angle1), loaded(in.angle2), loaded(in.angle3)};
+    if (__builtin_expect(!any(irreducible(angles[0]) | irreducible(angles[1]) | irreducible(angles[2])), 1)) {
+        Double8 sine[3], cosine[3];
+        Bits8 near = {};
+        for (int k = 0; k < 3; ++k) {
+            unrounded_sines_cosines(widened(angles[k]), sine[k], cosine[k]);
+            near |= near_float_midpoints(sine[k]) | near_float_midpoints(cosine[k]);
+        }
+        if (__builtin_expect(!any(near), 1)) {
+            for (int k = 0; k < 3; ++k)
+                sc[k] = {__builtin_convertvector(sine[k], Float8), __builtin_convertvector(cosine[k], Float8)};
+            return;
+        }
+    }
+    for (int k = 0; k < 3; ++k) sc[k] = rounded_math::sines_cosines(angles[k]);
+}
+
+// Vec4::projected in each lane.
+ROUNDED_MATH_INLINE void project(const ProjectionLanes& in, LaneVertices& out)
+{
+    SinesCosines8 sc[3];
+    sines_cosines(in, sc);
     const Unscaled<Double8> u =
-        unscaled(widened(sc1.sine), widened(sc1.cosine), widened(sc2.sine), widened(sc2.cosine), widened(sc3.sine),
-                 widened(sc3.cosine), widened(loaded(in.x)), widened(loaded(in.y)), widened(loaded(in.z)),
-                 widened(loaded(in.w)));
+        unscaled(widened(sc[0].sine), widened(sc[0].cosine), widened(sc[1].sine), widened(sc[1].cosine),
+                 widened(sc[2].sine), widened(sc[2].cosine), widened(loaded(in.x)), widened(loaded(in.y)),
+                 widened(loaded(in.z)), widened(loaded(in.w)));
     const Double8 scale = widened(powers_of_two(u.depth));
-    const Float8 vx = __builtin_convertvector(scale * u.e1, Float8);
-    const Float8 vy = __builtin_convertvector(scale * u.e2, Float8);
-    const Float8 vz = __builtin_convertvector(scale * u.e3, Float8);
-    for (int lane = 0; lane < kLanes; ++lane) out[lane] = {vx[lane], vy[lane], vz[lane]};
+    stored(__builtin_convertvector(scale * u.e1, Float8), out.x);
+    stored(__builtin_convertvector(scale * u.e2, Float8), out.y);
+    stored(__builtin_convertvector(scale * u.e3, Float8), out.z);
 }
 
 ROUNDED_MATH_INLINE void sines_cosines_of(const float (&angles)[kLanes], float (&sines)[kLanes],
                                           float (&cosines)[kLanes])
 {
-    const SinesCosines8 sc = sines_cosines(loaded(angles));
+    const SinesCosines8 sc = rounded_math::sines_cosines(loaded(angles));
     std::memcpy(sines, &sc.sine, sizeof sines);
     std::memcpy(cosines, &sc.cosine, sizeof cosines);
 }
@@ -59,14 +83,14 @@ ROUNDED_MATH_INLINE void powers_of_two_of(const double (&depths)[kLanes], float 
 }
 
 struct LaneFunctions {
-    void (*project)(const ProjectionLanes&, Vertex3 (&)[kLanes]);
+    void (*project)(const ProjectionLanes&, LaneVertices&);
     void (*sines_cosines)(const float (&)[kLanes], float (&)[kLanes], float (&)[kLanes]);
     void (*powers_of_two)(const double (&)[kLanes], float (&)[kLanes]);
 };
 
 // One path: the three functions compiled with the given target attribute.
 #define LANE_PATH(name, target)                                                                                   \
-    target void project_##name(const ProjectionLanes& in, Vertex3(&out)[kLanes])                                  \
+    target void project_##name(const ProjectionLanes& in, LaneVertices& out)                                      \
     {                                                                                                             \
         project(in, out);                                                                                         \
     }                                                                                                             \
@@ -98,13 +122,13 @@ const LaneFunctions& functions_of(LanePath path)
 
 } // namespace
 
-void project_lanes(const ProjectionLanes& lanes, Vertex3 (&vertices)[kLanes])
+void project_lanes(const ProjectionLanes& lanes, LaneVertices& vertices)
 {
     static const auto chosen = functions_of(chosen_lane_path()).project;
     chosen(lanes, vertices);
 }
 
-void project_lanes(LanePath path, const ProjectionLanes& lanes, Vertex3 (&vertices)[kLanes])
+void project_lanes(LanePath path, const ProjectionLanes& lanes, LaneVertices& vertices)
 {
     functions_of(path).project(lanes, vertices);
 }

@@ -23,28 +23,46 @@ struct ProjectionLanes {
     }
 };
 
+// The group's vertices, lane by lane.
+struct LaneVertices {
+    float x[kLanes], y[kLanes], z[kLanes];
+
+    Vertex3 operator[](int lane) const { return {x[lane], y[lane], z[lane]}; }
+};
+
 // The group's vertices on the chosen path (geometry/lane_path.h).
-void project_lanes(const ProjectionLanes& lanes, Vertex3 (&vertices)[kLanes]);
+void project_lanes(const ProjectionLanes& lanes, LaneVertices& vertices);
 
 // The same on the given path, and its sines, cosines and powers of two
 // alone, for the tests and benchmarks of each path. The path must run here.
-void project_lanes(LanePath path, const ProjectionLanes& lanes, Vertex3 (&vertices)[kLanes]);
+void project_lanes(LanePath path, const ProjectionLanes& lanes, LaneVertices& vertices);
 void lane_sines_cosines(LanePath path, const float (&angles)[kLanes], float (&sines)[kLanes],
                         float (&cosines)[kLanes]);
 void lane_powers_of_two(LanePath path, const double (&depths)[kLanes], float (&powers)[kLanes]);
 
-// Projects count calls in groups of kLanes: fill(lanes, lane) sets the
-// inputs of the next call in one lane, emit(vertex) takes the vertices back
-// in the same order. A last group's spare lanes are computed and dropped.
-template <class Fill, class Emit>
-void project_in_groups(std::size_t count, Fill fill, Emit emit)
-{
-    ProjectionLanes lanes{};
-    Vertex3 vertices[kLanes];
-    for (std::size_t first = 0; first < count; first += kLanes) {
-        const int used = count - first < std::size_t(kLanes) ? int(count - first) : kLanes;
-        for (int lane = 0; lane < used; ++lane) fill(lanes, lane);
-        project_lanes(lanes, vertices);
-        for (int lane = 0; lane < used; ++lane) emit(vertices[lane]);
+// The vertices of count projections, handed out one by one in the order
+// they were asked for and computed kLanes at a time, just ahead of need:
+// fill(lanes, lane) sets the inputs of the next projection in one lane. A
+// last group's spare lanes are computed again and dropped.
+template <class Fill>
+class ProjectedInGroups {
+public:
+    ProjectedInGroups(std::size_t count, Fill fill) : left_(count), fill_(fill) {}
+
+    Vertex3 next()
+    {
+        if (next_ == kLanes) {
+            for (int lane = 0; lane < kLanes && left_ > 0; ++lane, --left_) fill_(lanes_, lane);
+            project_lanes(lanes_, vertices_);
+            next_ = 0;
+        }
+        return vertices_[next_++];
     }
-}
+
+private:
+    std::size_t left_;
+    Fill fill_;
+    ProjectionLanes lanes_{};
+    LaneVertices vertices_;
+    int next_ = kLanes;
+};
