@@ -6,10 +6,10 @@
 #include "geometry/lane_path.h"
 #include "geometry/vec4.h"
 
-// Eight projections side by side: each lane performs the operations of
+// Sixteen projections side by side: each lane performs the operations of
 // Vec4::projected, in the same order, with its own sines, cosines and power
 // of two, so each vertex has the same bits as one projected alone.
-constexpr int kLanes = 8;
+constexpr int kLanes = 16;
 
 // The inputs of a group, lane by lane.
 struct ProjectionLanes {

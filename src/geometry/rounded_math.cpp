@@ -53,9 +53,9 @@ SinesCosines sines_cosines_slowly(float a, float b)
     return result;
 }
 
-void sines_cosines_slowly(const float (&angles)[8], float (&sines)[8], float (&cosines)[8])
+void sines_cosines_slowly(const float* angles, float* sines, float* cosines, int lanes)
 {
-    for (int lane = 0; lane < 8; ++lane) sine_cosine_slowly(angles[lane], sines[lane], cosines[lane]);
+    for (int lane = 0; lane < lanes; ++lane) sine_cosine_slowly(angles[lane], sines[lane], cosines[lane]);
 }
 
 Float2 powers_of_two_slowly(Double2 d)
@@ -63,9 +63,9 @@ Float2 powers_of_two_slowly(Double2 d)
     return Float2{power_of_two_slowly(d[0]), power_of_two_slowly(d[1])};
 }
 
-void powers_of_two_slowly(const double (&depths)[8], float (&powers)[8])
+void powers_of_two_slowly(const double* depths, float* powers, int lanes)
 {
-    for (int lane = 0; lane < 8; ++lane) powers[lane] = power_of_two_slowly(depths[lane]);
+    for (int lane = 0; lane < lanes; ++lane) powers[lane] = power_of_two_slowly(depths[lane]);
 }
 
 } // namespace rounded_math

@@ -64,12 +64,17 @@ inline bool near_float_midpoint(double v)
 typedef double Double2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef std::uint64_t Bits2 __attribute__((vector_size(16)));
+typedef std::uint64_t Bits4 __attribute__((vector_size(32)));
 typedef double Double8 __attribute__((vector_size(64)));
 typedef float Float8 __attribute__((vector_size(32)));
 typedef std::uint64_t Bits8 __attribute__((vector_size(64)));
 typedef std::uint32_t Words8 __attribute__((vector_size(32)));
+typedef double Double16 __attribute__((vector_size(128)));
+typedef float Float16 __attribute__((vector_size(64)));
+typedef std::uint64_t Bits16 __attribute__((vector_size(128)));
+typedef std::uint32_t Words16 __attribute__((vector_size(64)));
 
-// The float and 64-bit word vectors that go with a double vector.
+// The float, 64-bit and 32-bit word vectors that go with a double vector.
 template <class D>
 struct LanesOf;
 template <>
@@ -81,9 +86,20 @@ template <>
 struct LanesOf<Double8> {
     typedef Float8 Float;
     typedef Bits8 Bits;
+    typedef Words8 Words;
+};
+template <>
+struct LanesOf<Double16> {
+    typedef Float16 Float;
+    typedef Bits16 Bits;
+    typedef Words16 Words;
 };
 template <class D>
 using BitsOf = typename LanesOf<D>::Bits;
+template <class D>
+using FloatOf = typename LanesOf<D>::Float;
+template <class D>
+using WordsOf = typename LanesOf<D>::Words;
 
 // near_float_midpoint of every lane at once, by sums and shifts, which
 // every path has for every lane (SSE2 lacks 64-bit comparisons, AVX2 many
@@ -104,14 +120,32 @@ ROUNDED_MATH_INLINE bool any(Bits2 hits)
     return (hits[0] | hits[1]) != 0;
 }
 
-// Halves or'ed together down to one lane.
+// Halves or'ed together down to two lanes.
+ROUNDED_MATH_INLINE bool any(Bits4 hits)
+{
+    return any(Bits2(__builtin_shufflevector(hits, hits, 0, 1) | __builtin_shufflevector(hits, hits, 2, 3)));
+}
+
 ROUNDED_MATH_INLINE bool any(Bits8 hits)
 {
-    typedef std::uint64_t Bits4 __attribute__((vector_size(32)));
-    const Bits4 four =
-        __builtin_shufflevector(hits, hits, 0, 1, 2, 3) | __builtin_shufflevector(hits, hits, 4, 5, 6, 7);
-    const Bits2 two = __builtin_shufflevector(four, four, 0, 1) | __builtin_shufflevector(four, four, 2, 3);
-    return any(two);
+    return any(
+        Bits4(__builtin_shufflevector(hits, hits, 0, 1, 2, 3) | __builtin_shufflevector(hits, hits, 4, 5, 6, 7)));
+}
+
+ROUNDED_MATH_INLINE bool any(Bits16 hits)
+{
+    return any(Bits8(__builtin_shufflevector(hits, hits, 0, 1, 2, 3, 4, 5, 6, 7) |
+                     __builtin_shufflevector(hits, hits, 8, 9, 10, 11, 12, 13, 14, 15)));
+}
+
+ROUNDED_MATH_INLINE bool any(Words8 hits)
+{
+    return any((Bits4)hits);
+}
+
+ROUNDED_MATH_INLINE bool any(Words16 hits)
+{
+    return any((Bits8)hits);
 }
 
 // Angles up to here are reduced exactly enough: the multiple k of pi/2 stays
@@ -134,21 +168,17 @@ inline bool reducible(float angle)
     return magnitude - kSmallestNormal <= kReductionLimitBits - kSmallestNormal || magnitude == 0;
 }
 
-ROUNDED_MATH_INLINE bool any(Words8 hits)
-{
-    return any((Bits2)(__builtin_shufflevector(hits, hits, 0, 1, 2, 3) |
-                       __builtin_shufflevector(hits, hits, 4, 5, 6, 7)));
-}
-
-// reducible of eight angles at once, by shifts and sums, which every path
+// reducible of every lane at once, by shifts and sums, which every path
 // has for eight lanes where it lacks some comparisons: the lane's magnitude
 // m lies below 2^31, so m - kSmallestNormal and kReductionLimitBits - m have
 // their top bit set exactly outside the range, and m + 0x7fffffff exactly
 // when m is not zero. Non-zero words where a lane is not reducible.
-ROUNDED_MATH_INLINE Words8 irreducible(Float8 angles)
+template <class D>
+ROUNDED_MATH_INLINE WordsOf<D> irreducible(FloatOf<D> angles)
 {
-    const Words8 magnitude = (Words8)angles & 0x7fffffff;
-    const Words8 outside = (magnitude - kSmallestNormal) | (kReductionLimitBits - magnitude);
+    typedef WordsOf<D> Words;
+    const Words magnitude = (Words)angles & 0x7fffffff;
+    const Words outside = (magnitude - kSmallestNormal) | (kReductionLimitBits - magnitude);
     return (outside & (magnitude + 0x7fffffff)) >> 31;
 }
 
@@ -261,48 +291,53 @@ inline Float2 powers_of_two(Double2 d)
     return __builtin_convertvector(power, Float2);
 }
 
-// The eight-lane forms of the two above, for the projections in groups
-// (geometry/projection_lanes.cpp). The slow paths take arrays, not vectors,
-// so that their calls mean the same to code compiled for any CPU path.
-struct SinesCosines8 {
-    Float8 sine, cosine;
+// The forms of eight or sixteen lanes of the two above, for the projections
+// in groups (geometry/projection_lanes.cpp). The slow paths take arrays, not
+// vectors, so that their calls mean the same to code compiled for any CPU path.
+template <class D>
+struct SinesCosinesOf {
+    FloatOf<D> sine, cosine;
 };
 
-void sines_cosines_slowly(const float (&angles)[8], float (&sines)[8], float (&cosines)[8]);
+void sines_cosines_slowly(const float* angles, float* sines, float* cosines, int lanes);
 
-ROUNDED_MATH_INLINE SinesCosines8 sines_cosines(Float8 a)
+template <class D>
+ROUNDED_MATH_INLINE SinesCosinesOf<D> sines_cosines_in_lanes(FloatOf<D> a)
 {
-    SinesCosines8 result;
-    if (__builtin_expect(!any(irreducible(a)), 1)) {
-        Double8 sine, cosine;
-        unrounded_sines_cosines(__builtin_convertvector(a, Double8), sine, cosine);
+    if (__builtin_expect(!any(irreducible<D>(a)), 1)) {
+        D sine, cosine;
+        unrounded_sines_cosines(__builtin_convertvector(a, D), sine, cosine);
         if (__builtin_expect(!any(near_float_midpoints(sine) | near_float_midpoints(cosine)), 1))
-            return {__builtin_convertvector(sine, Float8), __builtin_convertvector(cosine, Float8)};
+            return {__builtin_convertvector(sine, FloatOf<D>), __builtin_convertvector(cosine, FloatOf<D>)};
     }
-    float angles[8], sines[8], cosines[8];
+    SinesCosinesOf<D> result;
+    float angles[sizeof a / 4], sines[sizeof a / 4], cosines[sizeof a / 4];
     std::memcpy(angles, &a, sizeof angles);
-    sines_cosines_slowly(angles, sines, cosines);
+    sines_cosines_slowly(angles, sines, cosines, sizeof a / 4);
     std::memcpy(&result.sine, sines, sizeof sines);
     std::memcpy(&result.cosine, cosines, sizeof cosines);
     return result;
 }
 
-void powers_of_two_slowly(const double (&depths)[8], float (&powers)[8]);
+void powers_of_two_slowly(const double* depths, float* powers, int lanes);
 
-ROUNDED_MATH_INLINE Float8 powers_of_two(Double8 d)
+template <class D>
+ROUNDED_MATH_INLINE FloatOf<D> powers_of_two_in_lanes(D d)
 {
+    typedef BitsOf<D> Bits;
     // Not within the limit, NaNs included: the magnitude's bits, which grow
     // with it and are greater still for NaNs, above the limit's.
-    const Bits8 outside = (bits_of(kPowerLimit) - ((Bits8)d & 0x7fffffffffffffff)) >> 63;
+    const Bits outside = (bits_of(kPowerLimit) - ((Bits)d & 0x7fffffffffffffff)) >> 63;
     if (__builtin_expect(!any(outside), 1)) {
-        const Double8 power = unrounded_powers_of_two(d);
-        if (__builtin_expect(!any(near_float_midpoints(power)), 1)) return __builtin_convertvector(power, Float8);
+        const D power = unrounded_powers_of_two(d);
+        if (__builtin_expect(!any(near_float_midpoints(power)), 1))
+            return __builtin_convertvector(power, FloatOf<D>);
     }
-    double depths[8];
-    float powers[8];
+    double depths[sizeof d / 8];
+    float powers[sizeof d / 8];
     std::memcpy(depths, &d, sizeof depths);
-    powers_of_two_slowly(depths, powers);
-    Float8 result;
+    powers_of_two_slowly(depths, powers, sizeof d / 8);
+    FloatOf<D> result;
     std::memcpy(&result, powers, sizeof powers);
     return result;
 }
