@@ -6,9 +6,6 @@
 
 #include "geometry/projection_formula.h"
 
-// As in rounded_math.h: every function of vectors here is inlined.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 using namespace rounded_math;

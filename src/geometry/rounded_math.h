@@ -25,11 +25,6 @@
 // (geometry/projection_lanes.cpp) is compiled for that path's registers.
 #define ROUNDED_MATH_INLINE inline __attribute__((always_inline))
 
-// The functions of eight lanes are always inlined, so the note that GCC
-// gives on passing their vectors out of line does not apply to them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace rounded_math {
 
 // The library calls, kept out of line so that the compiler neither merges a
@@ -343,5 +338,3 @@ ROUNDED_MATH_INLINE FloatOf<D> powers_of_two_in_lanes(D d)
 }
 
 } // namespace rounded_math
-
-#pragma GCC diagnostic pop
