@@ -13,9 +13,13 @@ float library_cosine(double x)
     return float(std::cos(x));
 }
 
+// Called through a pointer: clang turns pow(2.0, d) into exp2(d), which next
+// to a float midpoint does not always round as pow does.
+static double (*volatile const pow_of_the_library)(double, double) = std::pow;
+
 float library_power_of_two(double d)
 {
-    return float(std::pow(2.0, d));
+    return float(pow_of_the_library(2.0, d));
 }
 
 // One lane of the slow paths below.

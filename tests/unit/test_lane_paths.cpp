@@ -159,7 +159,7 @@ TEST_P(LanePaths, ProjectionsUnderHardAnglesAreTheFormulas)
 {
     const int n = int(std::size(hard_angles));
     const Vec4 p(0.75f, -1.25f, 0.5f, 1.5f);
-    const auto angle = [n](std::size_t i, int k) { return hard_angles[(i + 7 * k) % n]; };
+    const auto angle = [](std::size_t i, int k) { return hard_angles[(i + 7 * k) % std::size(hard_angles)]; };
     const std::vector<Vertex3> vertices =
         in_groups(std::size_t(n * kLanes), [&](std::size_t i, ProjectionLanes& lanes, int lane) {
             lanes.set(lane, p, angle(i, 0), angle(i, 1), angle(i, 2));
