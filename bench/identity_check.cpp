@@ -4,6 +4,7 @@
 //
 //   identity_check [--threads N] [--angles all|STRIDE] [--midpoints all|STRIDE]
 //                  [--depths N] [--random N] [--program N] [--lanes all|none|PATH]
+//                  [--two-lanes yes|no]
 //
 // --angles: every float angle (or every STRIDE-th bit pattern): our sine and
 //   cosine each against float(sin(double(a))) and float(cos(double(a))).
@@ -18,6 +19,7 @@
 // The sine, cosine and power checks feed both lanes of the two-lane functions.
 // --lanes: the same inputs, eight at a time, through the eight-lane forms
 //   on each lane path that runs here (default all; or one path by name).
+// --two-lanes no: only the lanes, for a proof of one more lane path.
 // Prints the number of inputs compared and of mismatches, how often the
 // library was asked, and how far our unrounded values lay from the library's;
 // exit status 1 on any mismatch. At most --threads threads (default 4).
@@ -72,6 +74,8 @@ static bool same_bits(float a, float b)
 
 // The lane paths that --lanes asks for; each counts its own mismatches.
 static std::vector<LanePath> lane_paths;
+// Whether the one- and two-lane forms are checked too.
+static bool two_lanes = true;
 
 struct LaneCounts {
     std::uint64_t compared = 0, bad[3] = {};
@@ -158,14 +162,16 @@ private:
 static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
                               std::uint64_t& bad, std::uint64_t& compared, LaneBatch& batch)
 {
+    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
+    if (!lane_paths.empty()) batch.add(p, a, want_first), batch.add(p, b, want_second);
+    compared += 2;
+    if (!two_lanes) return;
     Vertex3 first, second;
     p.projected_pair(a[0], a[1], a[2], b[0], b[1], b[2], first, second);
-    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
     const bool alone = i % 8 == 0;
     const bool same = same_bits(first, want_first) && same_bits(second, want_second) &&
                       (!alone || same_bits(p.projected(a[0], a[1], a[2]), want_first));
-    compared += alone ? 3 : 2;
-    if (!lane_paths.empty()) batch.add(p, a, want_first), batch.add(p, b, want_second);
+    compared += alone;
     if (!same && bad++ < 2)
         printf("  differs at (%a %a %a %a) %a %a %a / %a %a %a\n", p.x, p.y, p.z, p.w, a[0], a[1], a[2], b[0],
                b[1], b[2]);
@@ -270,19 +276,19 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
     return bad;
 }
 
-// Every float angle (every stride-th group of eight patterns) in the eight
-// lanes of each lane path, each against the library: group g takes the
-// patterns 8g to 8g+7, turned by g across the lanes, so each lane meets
-// every pattern's last three bits beside neighbours of mostly the same
+// Every float angle (every stride-th group of kLanes patterns) in the lanes
+// of each lane path, each against the library: group g takes the patterns
+// kLanes g to kLanes g + kLanes - 1, turned by g across the lanes, so each
+// lane meets every pattern's last bits beside neighbours of mostly the same
 // kind (reducible or not), as the models' angles are.
 static void check_lane_angles(std::uint64_t stride, LaneCounts& total)
 {
     on_threads([&, stride](unsigned t, unsigned threads) {
         LaneCounts mine;
-        for (std::uint64_t g = t * stride; g < (std::uint64_t(1) << 29); g += threads * stride) {
+        for (std::uint64_t g = t * stride; g < (std::uint64_t(1) << 32) / kLanes; g += threads * stride) {
             float angles[kLanes], sines[kLanes], cosines[kLanes];
             for (int lane = 0; lane < kLanes; ++lane) {
-                const std::uint32_t bits = std::uint32_t(8 * g + ((lane + g) & 7));
+                const std::uint32_t bits = std::uint32_t(kLanes * g + (lane + g) % kLanes);
                 std::memcpy(&angles[lane], &bits, sizeof bits);
                 sines[lane] = float(library_sin(double(angles[lane])));
                 cosines[lane] = float(library_cos(double(angles[lane])));
@@ -436,7 +442,7 @@ static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures
                 d[3 + step] = std::nextafter(d[2 + step], INFINITY);
             }
             for (int step = 0; step < 7; ++step) {
-                if (!same_powers(d[step], d[6 - step], mine) && bad++ < 2)
+                if (two_lanes && !same_powers(d[step], d[6 - step], mine) && bad++ < 2)
                     printf("  power of two differs at %a or %a\n", d[step], d[6 - step]);
             }
             // In lanes the 7 depths and the nearest again.
@@ -464,7 +470,8 @@ static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures, LaneCo
         std::uint64_t bad = 0;
         for (std::uint64_t i = 2 * t; i < n; i += 2 * threads) {
             const double d0 = depth(random), d1 = depth(random);
-            if (!same_powers(d0, d1, mine) && bad++ < 2) printf("  power of two differs at %a or %a\n", d0, d1);
+            if (two_lanes && !same_powers(d0, d1, mine) && bad++ < 2)
+                printf("  power of two differs at %a or %a\n", d0, d1);
             // Every fourth pair fills the eight lanes.
             const int lane = int(i / (2 * threads) % 4) * 2;
             eight[lane] = d0, eight[lane + 1] = d1;
@@ -496,6 +503,7 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--random")) random = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--program")) program = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--lanes")) lanes_argument = argv[i + 1];
+        if (!strcmp(argv[i], "--two-lanes")) two_lanes = strcmp(argv[i + 1], "no") != 0;
     }
     for (LanePath path : kLanePaths) {
         const bool asked = !strcmp(lanes_argument, "all") || !strcmp(lanes_argument, lane_path_name(path));
@@ -509,10 +517,11 @@ int main(int argc, char** argv)
     const auto u = [](std::uint64_t v) { return (unsigned long long)v; };
     printf("C library: glibc %s, %u threads; lane paths:", gnu_get_libc_version(), thread_count());
     for (LanePath path : lane_paths) printf(" %s", lane_path_name(path));
-    printf(" (the models take %s)\n", lane_path_name(chosen_lane_path()));
+    printf(" (the models take %s)%s\n", lane_path_name(chosen_lane_path()),
+           two_lanes ? "" : "; the one- and two-lane forms are not checked: their lines count nothing");
 
     AngleFigures angles;
-    const std::uint64_t bad_angles = check_angles(angle_stride, angles);
+    const std::uint64_t bad_angles = two_lanes ? check_angles(angle_stride, angles) : 0;
     printf(
         "sine and cosine against float(sin(a)) and float(cos(a)): %llu float angles in each of two lanes, %llu"
         " mismatches;"

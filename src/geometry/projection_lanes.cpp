@@ -108,7 +108,8 @@ struct LaneFunctions {
 // One path: the three functions compiled with the given target attribute,
 // in vectors of D: sixteen lanes where AVX-512 keeps them in two registers
 // each, so that two chains of dependent operations run side by side; eight
-// elsewhere, where more would not fit the registers.
+// or four elsewhere, as many as the path's registers hold without spilling
+// (SSE2 has 16 of two lanes, NEON 32, AVX2 16 of four).
 #define LANE_PATH(name, target, D)                                                                                \
     target void project_##name(const ProjectionLanes& in, LaneVertices& out)                                      \
     {                                                                                                             \
@@ -124,10 +125,12 @@ struct LaneFunctions {
     }                                                                                                             \
     constexpr LaneFunctions name##_functions = {project_##name, sines_cosines_##name, powers_of_two_##name};
 
-#ifdef __AVX512F__
+#if defined(__AVX512F__)
 LANE_PATH(build_target, , Double16)
-#else
+#elif defined(__AVX2__) || defined(__aarch64__)
 LANE_PATH(build_target, , Double8)
+#else
+LANE_PATH(build_target, , Double4)
 #endif
 #if ORVANE_LANES_CHOSEN_AT_RUN_TIME
 LANE_PATH(avx2, __attribute__((target("avx2"))), Double8)

@@ -59,7 +59,10 @@ inline bool near_float_midpoint(double v)
 typedef double Double2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef std::uint64_t Bits2 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
+typedef float Float4 __attribute__((vector_size(16)));
 typedef std::uint64_t Bits4 __attribute__((vector_size(32)));
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
 typedef double Double8 __attribute__((vector_size(64)));
 typedef float Float8 __attribute__((vector_size(32)));
 typedef std::uint64_t Bits8 __attribute__((vector_size(64)));
@@ -76,6 +79,12 @@ template <>
 struct LanesOf<Double2> {
     typedef Float2 Float;
     typedef Bits2 Bits;
+};
+template <>
+struct LanesOf<Double4> {
+    typedef Float4 Float;
+    typedef Bits4 Bits;
+    typedef Words4 Words;
 };
 template <>
 struct LanesOf<Double8> {
@@ -131,6 +140,11 @@ ROUNDED_MATH_INLINE bool any(Bits16 hits)
 {
     return any(Bits8(__builtin_shufflevector(hits, hits, 0, 1, 2, 3, 4, 5, 6, 7) |
                      __builtin_shufflevector(hits, hits, 8, 9, 10, 11, 12, 13, 14, 15)));
+}
+
+ROUNDED_MATH_INLINE bool any(Words4 hits)
+{
+    return any((Bits2)hits);
 }
 
 ROUNDED_MATH_INLINE bool any(Words8 hits)
