@@ -466,16 +466,16 @@ static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures, LaneCo
         std::uniform_real_distribution<double> depth(-8, 8);
         PowerFigures mine;
         LaneCounts mine_in_lanes;
-        double eight[kLanes];
+        double in_lanes[kLanes];
         std::uint64_t bad = 0;
         for (std::uint64_t i = 2 * t; i < n; i += 2 * threads) {
             const double d0 = depth(random), d1 = depth(random);
             if (two_lanes && !same_powers(d0, d1, mine) && bad++ < 2)
                 printf("  power of two differs at %a or %a\n", d0, d1);
-            // Every fourth pair fills the eight lanes.
-            const int lane = int(i / (2 * threads) % 4) * 2;
-            eight[lane] = d0, eight[lane + 1] = d1;
-            if (lane == 6 && !lane_paths.empty()) check_lane_powers(eight, kLanes, mine_in_lanes);
+            // Each kLanes / 2 pairs fill the lanes.
+            const int lane = int(i / (2 * threads) % (kLanes / 2)) * 2;
+            in_lanes[lane] = d0, in_lanes[lane + 1] = d1;
+            if (lane == kLanes - 2 && !lane_paths.empty()) check_lane_powers(in_lanes, kLanes, mine_in_lanes);
         }
         sum_powers(sums, mine);
         add_lane_counts(lanes, mine_in_lanes);
