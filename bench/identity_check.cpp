@@ -17,8 +17,9 @@
 // --program: the same for the scenes' own points under angles that the keys
 //   reach (sums of 0.01 steps from 0, as the models store them).
 // The sine, cosine and power checks feed both lanes of the two-lane functions.
-// --lanes: the same inputs, eight at a time, through the eight-lane forms
-//   on each lane path that runs here (default all; or one path by name).
+// --lanes: the same inputs, sixteen at a time, through the projections in
+//   groups and their sines, cosines and powers of two on each lane path that runs here (default all; or one path
+//   by name).
 // --two-lanes no: only the lanes, for a proof of one more lane path.
 // Prints the number of inputs compared and of mismatches, how often the
 // library was asked, and how far our unrounded values lay from the library's;
@@ -112,7 +113,7 @@ static bool report_lanes(const char* what, const LaneCounts& counts)
     return bad;
 }
 
-// Eight depths through each lane path against pow; the first counted of them count.
+// A group of depths through each lane path against pow; the first counted of them count.
 static void check_lane_powers(const double (&d)[kLanes], int counted, LaneCounts& counts)
 {
     float want[kLanes];
@@ -127,7 +128,7 @@ static void check_lane_powers(const double (&d)[kLanes], int counted, LaneCounts
     }
 }
 
-// Projections gathered eight at a time with the formula's vertices, then
+// Projections gathered kLanes at a time with the formula's vertices, then
 // projected in lanes on each path and compared.
 class LaneBatch {
 public:

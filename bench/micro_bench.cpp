@@ -45,8 +45,8 @@ static void projection_pair(benchmark::State& state)
 }
 BENCHMARK(projection_pair);
 
-// The same vertices eight at a time on each lane path that runs here, as the
-// models project them: the time per vertex is the time per iteration over 8.
+// The same vertices sixteen at a time on each lane path that runs here, as
+// the models project them: the time per vertex is the time per iteration over 16.
 static void projection_lanes(benchmark::State& state, LanePath path)
 {
     const Hypersphere cloud(12, 5, 21);

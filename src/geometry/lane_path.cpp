@@ -40,7 +40,8 @@ LanePath chosen_lane_path()
                   "only a plain x86-64 build carries more than its own lane path");
     return LanePath::ORVANE_LANES_FORCED;
 #else
-    // AVX-512 pays on this program's x86-64 CPUs: eight lanes in one register.
+    // AVX-512 pays where the CPU has it: measured against AVX2 on AMD Zen 4,
+    // which splits its 512-bit operations in two, it still takes a fifth less.
     if (lane_path_runs(LanePath::avx512)) return LanePath::avx512;
     if (lane_path_runs(LanePath::avx2)) return LanePath::avx2;
     return LanePath::build_target;

@@ -52,7 +52,7 @@ inline bool near_float_midpoint(double v)
     return (bits_of(v) & 0x1fffffff) - (0x10000000 - kMidpointWindow) < 2 * kMidpointWindow;
 }
 
-// Two or eight doubles worked on as one, lane by lane: each lane is the same
+// Two to sixteen doubles worked on as one, lane by lane: each lane is the same
 // IEEE operation as its scalar form (GCC's and clang's generic vectors, in the
 // widest registers the code is compiled for: SSE2, AVX2 or AVX-512 on x86-64,
 // NEON on ARM64, or scalar instructions elsewhere).
@@ -106,8 +106,8 @@ template <class D>
 using WordsOf = typename LanesOf<D>::Words;
 
 // near_float_midpoint of every lane at once, by sums and shifts, which
-// every path has for every lane (SSE2 lacks 64-bit comparisons, AVX2 many
-// of those of eight lanes): with x the dropped bits less the window's start,
+// every path has for every lane (SSE2 lacks 64-bit comparisons, AVX2 those
+// of vectors wider than its registers): with x the dropped bits less the window's start,
 // x >= 0 and x - 2 kMidpointWindow < 0 exactly in the window, so the top bit
 // of ~x & (x - 2 kMidpointWindow) is set exactly there. Non-zero lanes where
 // a lane is near.
@@ -178,7 +178,7 @@ inline bool reducible(float angle)
 }
 
 // reducible of every lane at once, by shifts and sums, which every path
-// has for eight lanes where it lacks some comparisons: the lane's magnitude
+// has for every width where it lacks some comparisons: the lane's magnitude
 // m lies below 2^31, so m - kSmallestNormal and kReductionLimitBits - m have
 // their top bit set exactly outside the range, and m + 0x7fffffff exactly
 // when m is not zero. Non-zero words where a lane is not reducible.
@@ -300,7 +300,7 @@ inline Float2 powers_of_two(Double2 d)
     return __builtin_convertvector(power, Float2);
 }
 
-// The forms of eight or sixteen lanes of the two above, for the projections
+// The forms of four, eight or sixteen lanes of the two above, for the projections
 // in groups (geometry/projection_lanes.cpp). The slow paths take arrays, not
 // vectors, so that their calls mean the same to code compiled for any CPU path.
 template <class D>
