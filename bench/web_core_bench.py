@@ -31,6 +31,8 @@ def tree_of(revision, scratch):
     """The directory holding src/ and bench/ of the revision."""
     if revision == ".":
         return REPO
+    if os.path.isdir(os.path.join(revision, "src")):
+        return revision
     tree = os.path.join(scratch, revision.replace("/", "_"))
     if not os.path.isdir(tree):
         os.makedirs(tree)

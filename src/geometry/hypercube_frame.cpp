@@ -13,28 +13,43 @@ void Hypercube::update()
     turn_view_angles(angle1, angle2, angle3);
 }
 
-// The vertices are projected in groups, ahead of the primitives that take
-// them. The faces are blended over the edges in list order, which shows in
-// the picture.
-void Hypercube::draw() const
+namespace {
+
+// The primitives of draw; vertex(p) hands GL the vertex of corner p. The
+// faces are blended over the edges in list order, which shows in the picture.
+template <class Vertex>
+void draw_cube(const Hypercube& cube, Vertex vertex)
 {
-    std::size_t filled = 0;
-    ProjectedInGroups vertices(drawn_vertex_count(), [&](ProjectionLanes& lanes, int lane) {
-        lanes.set(lane, drawn_vertex(filled++), angle1, angle2, angle3);
-    });
-    for (std::size_t i = 0; i < edges.size(); ++i) {
+    for (const Edge& edge : cube.edges) {
         glBegin(GL_LINES);
-        emit_vertex(vertices.next());
-        emit_vertex(vertices.next());
+        vertex(cube.vertices.at(edge.low));
+        vertex(cube.vertices.at(edge.high));
         glEnd();
     }
-    const int n = int(faces.size());
+    const int n = int(cube.faces.size());
     for (int j = 0; j < n; ++j) {
         const Color4 c = face_color(j, n);
         glColor4f(c.r, c.g, c.b, c.a);
         glBegin(GL_TRIANGLE_STRIP);
-        for (int corner = 0; corner < 4; ++corner) emit_vertex(vertices.next());
+        for (std::uint8_t corner : cube.faces.at(j).corners) vertex(cube.vertices.at(corner));
         glEnd();
     }
     glColor4f(1, 1, 1, 1);
+}
+
+} // namespace
+
+// Where the build has SIMD lanes, the vertices are projected in groups,
+// ahead of the primitives that take them, in the same order.
+void Hypercube::draw() const
+{
+#if ORVANE_PROJECTS_IN_GROUPS
+    std::size_t filled = 0;
+    ProjectedInGroups vertices(drawn_vertex_count(), [&](ProjectionLanes& lanes, int lane) {
+        lanes.set(lane, drawn_vertex(filled++), angle1, angle2, angle3);
+    });
+    draw_cube(*this, [&](const Vec4&) { emit_vertex(vertices.next()); });
+#else
+    draw_cube(*this, [&](const Vec4& p) { p.project_vertex(angle1, angle2, angle3); });
+#endif
 }

@@ -21,12 +21,38 @@ void Hypersphere::update()
     turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
 }
 
-// The vertices of all points are projected in groups, ahead of the
-// primitives that take them. Trail vertices go out twice (P0, P1, P1, P2,
-// ...) so that GL_LINES joins them into a polyline; the last one has no
-// partner and draws nothing.
+namespace {
+
+// The primitives of draw. vertex(p, k) and vertex_twice(p, k) hand GL the
+// vertex of point p under history entry k, once and twice. Trail vertices go
+// out twice (P0, P1, P1, P2, ...) so that GL_LINES joins them into a
+// polyline; the last one has no partner and draws nothing.
+template <class Vertex, class VertexTwice>
+void draw_cloud(const Hypersphere& cloud, Vertex vertex, VertexTwice vertex_twice)
+{
+    for (const Vec4& p : cloud.points) {
+        glBegin(GL_POINTS);
+        p.color_from_position(1.0f);
+        vertex(p, 0);
+        glEnd();
+        glBegin(GL_LINES);
+        vertex(p, 0);
+        for_each_trail_sample(cloud.trail_step, cloud.history_length, [&](unsigned k, float alpha) {
+            p.color_from_position(alpha);
+            vertex_twice(p, k);
+        });
+        glEnd();
+    }
+    glColor4f(1, 1, 1, 1);
+}
+
+} // namespace
+
+// Where the build has SIMD lanes, the vertices of all points are projected
+// in groups, ahead of the primitives that take them, in the same order.
 void Hypersphere::draw() const
 {
+#if ORVANE_PROJECTS_IN_GROUPS
     const unsigned per_point = drawn_vertices_per_point();
     std::size_t point = 0;
     unsigned j = 0;
@@ -35,19 +61,20 @@ void Hypersphere::draw() const
         lanes.set(lane, points.at(point), angle1_history[k], angle2_history[k], angle3_history[k]);
         if (++j == per_point) j = 0, ++point;
     });
-    for (const Vec4& p : points) {
-        glBegin(GL_POINTS);
-        p.color_from_position(1.0f);
-        emit_vertex(vertices.next());
-        glEnd();
-        glBegin(GL_LINES);
-        emit_vertex(vertices.next());
-        for_each_trail_sample(trail_step, history_length, [&](unsigned, float alpha) {
-            p.color_from_position(alpha);
+    draw_cloud(
+        *this, [&](const Vec4&, unsigned) { emit_vertex(vertices.next()); },
+        [&](const Vec4&, unsigned) {
             emit_vertex(vertices.next());
             emit_vertex(vertices.next());
         });
-        glEnd();
-    }
-    glColor4f(1, 1, 1, 1);
+#else
+    draw_cloud(
+        *this,
+        [&](const Vec4& p, unsigned k) {
+            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
+        },
+        [&](const Vec4& p, unsigned k) {
+            p.project_vertex_twice(angle1_history[k], angle2_history[k], angle3_history[k]);
+        });
+#endif
 }

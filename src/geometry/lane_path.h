@@ -11,6 +11,16 @@
 #define ORVANE_LANES_CHOSEN_AT_RUN_TIME 0
 #endif
 
+// Whether the models project their vertices in groups. WebAssembly without
+// SIMD runs the lanes as scalar code, where groups gain nothing; there the
+// models project one by one, and the compiler computes the two identical
+// lanes of a trail sample's pair (Vec4::projected_pair) only once.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+#define ORVANE_PROJECTS_IN_GROUPS 0
+#else
+#define ORVANE_PROJECTS_IN_GROUPS 1
+#endif
+
 enum class LanePath { build_target, avx2, avx512 };
 
 inline constexpr LanePath kLanePaths[] = {LanePath::build_target, LanePath::avx2, LanePath::avx512};

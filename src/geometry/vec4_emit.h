@@ -19,6 +19,14 @@ inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
     emit_vertex(projected(angle1, angle2, angle3));
 }
 
+inline void Vec4::project_vertex_twice(float angle1, float angle2, float angle3) const
+{
+    Vertex3 first, second;
+    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
+    emit_vertex(first);
+    emit_vertex(second);
+}
+
 inline void Vec4::color_from_position(float alpha) const
 {
     const Color4 c = color(alpha);
