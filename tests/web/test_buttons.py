@@ -38,15 +38,21 @@ class ButtonsTest(PageCase):
         self.assertEqual(self.page.evaluate("document.getElementById('fullscreen').textContent"),
                          "Full screen")
 
-    def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
+    def hold_each(self, then):
+        """In a scene, each button held alone by each pointer: its key and no other; then then(key, kind)."""
         self.start_scene("3")
         for kind in KINDS[Options.engine]:
             for key in HELD:
                 with self.subTest(button=key, pointer=kind):
                     self.page.press([button(key)], [kind])
                     self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                    self.page.release()
-                    self.assert_held(set(), "%s let go by the %s" % (key, kind))
+                    then(key, kind)
+
+    def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
+        def release(key, kind):
+            self.page.release()
+            self.assert_held(set(), "%s let go by the %s" % (key, kind))
+        self.hold_each(release)
         # The keyboard still reaches the program, and the focus stayed where it was.
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
         self.page.key_down("e")
@@ -55,16 +61,12 @@ class ButtonsTest(PageCase):
         self.assert_held(set(), "e let go")
 
     def test_sliding_off_a_held_button_lets_go(self):
-        self.start_scene("3")
-        for kind in KINDS[Options.engine]:
-            for key in HELD:
-                with self.subTest(button=key, pointer=kind):
-                    self.page.press([button(key)], [kind])
-                    self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                    # Off the button onto the page's margin, still pressed.
-                    self.page.move_pointers(5, 5)
-                    self.assert_held(set(), "%s let go by the %s sliding off" % (key, kind))
-                    self.page.release()
+        def slide_off(key, kind):
+            # Off the button onto the page's margin, still pressed.
+            self.page.move_pointers(5, 5)
+            self.assert_held(set(), "%s let go by the %s sliding off" % (key, kind))
+            self.page.release()
+        self.hold_each(slide_off)
 
     # The two pointers each engine's driver can hold down at once. WebKitGTK's automation has no touch
     # (no TouchEvent, maxTouchPoints 0): its touch pointers all arrive as the one mouse, pointerId 1,
