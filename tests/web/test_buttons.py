@@ -45,8 +45,15 @@ class ButtonsTest(PageCase):
             for key in HELD:
                 with self.subTest(button=key, pointer=kind):
                     self.page.press([button(key)], [kind])
-                    self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                    then(key, kind)
+                    try:
+                        self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
+                        then(key, kind)
+                    finally:
+                        self.page.release()
+                        if browsers.held_keys(self.page):
+                            # A key a fault left held is let go on its button: the next one is pressed alone.
+                            self.page.press([button(key)], [kind])
+                            self.page.release()
 
     def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
         def release(key, kind):
@@ -65,7 +72,6 @@ class ButtonsTest(PageCase):
             # Off the button onto the page's margin, still pressed.
             self.page.move_pointers(5, 5)
             self.assert_held(set(), "%s let go by the %s sliding off" % (key, kind))
-            self.page.release()
         self.hold_each(slide_off)
 
     # The two pointers each engine's driver can hold down at once. WebKitGTK's automation has no touch
