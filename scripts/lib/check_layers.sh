@@ -5,7 +5,7 @@
 # frame pacing); geometry, view and info; shell, which composes them all;
 # web, the browser build's stand-ins for GL 1.x and GLU, which nothing includes.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 layer() {
   case "$1" in
     platform) echo 0 ;;
