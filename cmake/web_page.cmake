@@ -8,29 +8,34 @@ set(ORVANE_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page and its f
 
 set(web ${PROJECT_SOURCE_DIR}/src/web)
 set(web_sources
+  ${web}/gl/fixed_function.cpp
+  ${web}/gl/gl_calls.cpp
   ${web}/gl/glu.cpp
   ${web}/gl/immediate.cpp
+  ${web}/gl/matrix_stack.cpp
   ${web}/gl/texture_format.cpp
   ${web}/sdl/context_report.cpp
   ${web}/sdl/frame_yield.cpp
   ${web}/sdl/quiet_quit.cpp
 )
+set(js_libraries ${web}/gl/webgl_draw.js ${web}/sdl/webgl_context.js)
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
+  list(APPEND js_libraries ${web}/capture/blend_state.js)
 else()
   list(APPEND web_sources ${web}/capture/no_capture.cpp)
 endif()
-set(js_libraries ${web}/gl/webgl_draw.js ${web}/sdl/webgl_context.js)
 # Appended to the generated script, where SDL is in scope.
 set(post_js ${web}/page/keypad.js ${web}/page/buttons.js)
 set(pictures img/info1.bmp img/info2.bmp)
 
 add_executable(orvane src/shell/main.cpp ${web_sources})
 target_link_libraries(orvane PRIVATE orvane_core)
-# The GL emulation keeps the matrix stacks, fog and texture state; src/web draws
-# with them. SDL_Delay waits through Asyncify, so the program's own paced loop
-# runs as it is; Escape ends the program, and the page then says so.
-target_link_options(orvane PRIVATE -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+# The GL is WebGL 1 with the fixed-function layer of src/web/gl on it, and
+# nothing of Emscripten's GL emulation. SDL_Delay waits through Asyncify, so the
+# program's own paced loop runs as it is; Escape ends the program, and the page
+# then says so.
+target_link_options(orvane PRIVATE -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sDISABLE_EXCEPTION_CATCHING=0 -fexceptions)
 set(link_depends)
 foreach(picture ${pictures})
