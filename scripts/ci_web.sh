@@ -20,8 +20,12 @@ rm -rf "$logs"
 mkdir -p "$logs"
 # Debian's interpreter, which has python3-websocket.
 run_engine() {
+  status=0
   PYTHONPATH=tests/e2e /usr/bin/python3 tests/web/test_page.py --engine "$1" build-web/test build/orvane \
-    >"$logs/$1.log" 2>&1
+    >"$logs/$1.log" 2>&1 || status=1
+  PYTHONPATH=tests/e2e /usr/bin/python3 tests/web/test_console.py --engine "$1" build-web/test \
+    >>"$logs/$1.log" 2>&1 || status=1
+  return "$status"
 }
 failed=""
 # Three browsers at once starve each other's pages on a few cores: there they take turns.
