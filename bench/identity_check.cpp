@@ -3,7 +3,8 @@
 // written gives: sin and cos apiece, pow(2, d), rounded where it says.
 //
 //   identity_check [--threads N] [--angles all|STRIDE] [--midpoints all|STRIDE]
-//                  [--depths N] [--random N] [--program N]
+//                  [--depths N] [--random N] [--program N] [--lanes all|none|PATH]
+//                  [--two-lanes yes|no]
 //
 // --angles: every float angle (or every STRIDE-th bit pattern): our sine and
 //   cosine each against float(sin(double(a))) and float(cos(double(a))).
@@ -16,6 +17,10 @@
 // --program: the same for the scenes' own points under angles that the keys
 //   reach (sums of 0.01 steps from 0, as the models store them).
 // The sine, cosine and power checks feed both lanes of the two-lane functions.
+// --lanes: the same inputs, sixteen at a time, through the projections in
+//   groups and their sines, cosines and powers of two on each lane path that runs here (default all; or one path
+//   by name).
+// --two-lanes no: only the lanes, for a proof of one more lane path.
 // Prints the number of inputs compared and of mismatches, how often the
 // library was asked, and how far our unrounded values lay from the library's;
 // exit status 1 on any mismatch. At most --threads threads (default 4).
@@ -27,12 +32,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <gnu/libc-version.h>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "geometry/hypercube.h"
 #include "geometry/hypersphere.h"
+#include "geometry/projection_lanes.h"
 #include "geometry/rounded_math.h"
 
 // Called through pointers, so that the compiler cannot merge sin and cos of
@@ -66,18 +73,106 @@ static bool same_bits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Two projections side by side and, every 8th time, one alone, against the
-// formula; counts the mismatches and the projections compared.
-static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
-                              std::uint64_t& bad, std::uint64_t& compared)
+// The lane paths that --lanes asks for; each counts its own mismatches.
+static std::vector<LanePath> lane_paths;
+// Whether the one- and two-lane forms are checked too.
+static bool two_lanes = true;
+
+struct LaneCounts {
+    std::uint64_t compared = 0, bad[3] = {};
+    void add(const LaneCounts& other)
+    {
+        compared += other.compared;
+        for (int k = 0; k < 3; ++k) bad[k] += other.bad[k];
+    }
+};
+
+static int path_index(LanePath path)
 {
+    return int(path);
+}
+
+// What every thread's lanes counted, section by section.
+static std::mutex lane_totals_lock;
+
+static void add_lane_counts(LaneCounts& total, const LaneCounts& mine)
+{
+    const std::lock_guard<std::mutex> hold(lane_totals_lock);
+    total.add(mine);
+}
+
+// One line per lane path; true when any of them differed.
+static bool report_lanes(const char* what, const LaneCounts& counts)
+{
+    bool bad = false;
+    for (LanePath path : lane_paths) {
+        printf("  lanes %s: %s: %llu compared, %llu mismatches\n", lane_path_name(path), what,
+               (unsigned long long)counts.compared, (unsigned long long)counts.bad[path_index(path)]);
+        bad = bad || counts.bad[path_index(path)];
+    }
+    return bad;
+}
+
+// A group of depths through each lane path against pow; the first counted of them count.
+static void check_lane_powers(const double (&d)[kLanes], int counted, LaneCounts& counts)
+{
+    float want[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) want[lane] = float(library_pow(2.0, d[lane]));
+    counts.compared += counted;
+    for (LanePath path : lane_paths) {
+        float got[kLanes];
+        lane_powers_of_two(path, d, got);
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (!same_bits(got[lane], want[lane]) && counts.bad[path_index(path)]++ < 2)
+                printf("  lanes %s: power of two differs at %a\n", lane_path_name(path), d[lane]);
+    }
+}
+
+// Projections gathered kLanes at a time with the formula's vertices, then
+// projected in lanes on each path and compared.
+class LaneBatch {
+public:
+    void add(const Vec4& p, const float (&a)[3], const Vertex3& want)
+    {
+        lanes_.set(used_, p, a[0], a[1], a[2]);
+        want_[used_] = want;
+        if (++used_ < kLanes) return;
+        used_ = 0;
+        counts.compared += kLanes;
+        for (LanePath path : lane_paths) {
+            LaneVertices got;
+            project_lanes(path, lanes_, got);
+            for (int lane = 0; lane < kLanes; ++lane)
+                if (!same_bits(got[lane], want_[lane]) && counts.bad[path_index(path)]++ < 2)
+                    printf("  lanes %s differ at (%a %a %a %a) %a %a %a\n", lane_path_name(path), lanes_.x[lane],
+                           lanes_.y[lane], lanes_.z[lane], lanes_.w[lane], lanes_.angle1[lane],
+                           lanes_.angle2[lane], lanes_.angle3[lane]);
+        }
+    }
+    LaneCounts counts;
+
+private:
+    ProjectionLanes lanes_{};
+    Vertex3 want_[kLanes];
+    int used_ = 0;
+};
+
+// Two projections side by side and, every 8th time, one alone, against the
+// formula; counts the mismatches and the projections compared. Both go to
+// the lanes too.
+static void check_projections(const Vec4& p, const float (&a)[3], const float (&b)[3], std::uint64_t i,
+                              std::uint64_t& bad, std::uint64_t& compared, LaneBatch& batch)
+{
+    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
+    if (!lane_paths.empty()) batch.add(p, a, want_first), batch.add(p, b, want_second);
+    compared += 2;
+    if (!two_lanes) return;
     Vertex3 first, second;
     p.projected_pair(a[0], a[1], a[2], b[0], b[1], b[2], first, second);
-    const Vertex3 want_first = formula(p, a[0], a[1], a[2]), want_second = formula(p, b[0], b[1], b[2]);
     const bool alone = i % 8 == 0;
     const bool same = same_bits(first, want_first) && same_bits(second, want_second) &&
                       (!alone || same_bits(p.projected(a[0], a[1], a[2]), want_first));
-    compared += alone ? 3 : 2;
+    compared += alone;
     if (!same && bad++ < 2)
         printf("  differs at (%a %a %a %a) %a %a %a / %a %a %a\n", p.x, p.y, p.z, p.w, a[0], a[1], a[2], b[0],
                b[1], b[2]);
@@ -182,21 +277,56 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
     return bad;
 }
 
+// Every float angle (every stride-th group of kLanes patterns) in the lanes
+// of each lane path, each against the library: group g takes the patterns
+// kLanes g to kLanes g + kLanes - 1, turned by g across the lanes, so each
+// lane meets every pattern's last bits beside neighbours of mostly the same
+// kind (reducible or not), as the models' angles are.
+static void check_lane_angles(std::uint64_t stride, LaneCounts& total)
+{
+    on_threads([&, stride](unsigned t, unsigned threads) {
+        LaneCounts mine;
+        for (std::uint64_t g = t * stride; g < (std::uint64_t(1) << 32) / kLanes; g += threads * stride) {
+            float angles[kLanes], sines[kLanes], cosines[kLanes];
+            for (int lane = 0; lane < kLanes; ++lane) {
+                const std::uint32_t bits = std::uint32_t(kLanes * g + (lane + g) % kLanes);
+                std::memcpy(&angles[lane], &bits, sizeof bits);
+                sines[lane] = float(library_sin(double(angles[lane])));
+                cosines[lane] = float(library_cos(double(angles[lane])));
+            }
+            mine.compared += kLanes;
+            for (LanePath path : lane_paths) {
+                float s[kLanes], c[kLanes];
+                lane_sines_cosines(path, angles, s, c);
+                for (int lane = 0; lane < kLanes; ++lane)
+                    if ((!same_bits(s[lane], sines[lane]) || !same_bits(c[lane], cosines[lane])) &&
+                        mine.bad[path_index(path)]++ < 2)
+                        printf("  lanes %s: sine or cosine differs at angle %a\n", lane_path_name(path),
+                               double(angles[lane]));
+            }
+        }
+        add_lane_counts(total, mine);
+        return std::uint64_t(0);
+    });
+}
+
 // Random points and angles until n projections are compared.
-static std::uint64_t check_random(std::uint64_t n, std::uint64_t& compared)
+static std::uint64_t check_random(std::uint64_t n, std::uint64_t& compared, LaneCounts& lanes)
 {
     std::atomic<std::uint64_t> count{0};
     const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
         std::mt19937_64 random(1000 + t);
         std::uniform_real_distribution<float> coordinate(-4, 4), angle(-20, 20);
         std::uint64_t bad = 0, mine = 0;
+        LaneBatch batch;
         for (std::uint64_t i = 0; mine < n / threads; ++i) {
             const Vec4 p(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
             const float a[3] = {angle(random), angle(random), angle(random)};
             const float b[3] = {angle(random), angle(random), angle(random)};
-            check_projections(p, a, b, i, bad, mine);
+            check_projections(p, a, b, i, bad, mine, batch);
         }
         count += mine;
+        add_lane_counts(lanes, batch.counts);
         return bad;
     });
     compared = count;
@@ -219,7 +349,7 @@ static std::vector<float> reachable_angles(int steps)
 }
 
 // The scenes' points under reachable angles until n projections are compared.
-static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared)
+static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared, LaneCounts& lanes)
 {
     std::vector<Vec4> points;
     const Hypercube cube;
@@ -232,6 +362,7 @@ static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared)
         std::mt19937_64 random(2000 + t);
         std::uniform_int_distribution<size_t> pick(0, angles.size() - 1);
         std::uint64_t bad = 0, mine = 0;
+        LaneBatch batch;
         for (std::uint64_t i = t; mine < n / threads; i += threads) {
             const Vec4& p = points[i % points.size()];
             // Every other round of the points turns all three angles together,
@@ -243,9 +374,10 @@ static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared)
             float b[3] = {a[0], a[1], a[2]};
             if (!held)
                 for (float& angle : b) angle = angles[pick(random)];
-            check_projections(p, a, b, i, bad, mine);
+            check_projections(p, a, b, i, bad, mine, batch);
         }
         count += mine;
+        add_lane_counts(lanes, batch.counts);
         return bad;
     });
     compared = count;
@@ -290,12 +422,13 @@ static std::uint64_t sum_powers(std::atomic<std::uint64_t> (&sums)[4], const Pow
 // -2 and 2, random points' within -8 and 8), and at the midpoint above it
 // the 7 depths nearest log2 of that midpoint, in both lanes: where a power
 // rounds either way.
-static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures)
+static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures, LaneCounts& lanes)
 {
     std::atomic<std::uint64_t> sums[4] = {};
     const std::uint32_t first = 0x3b800000u, last = 0x43800000u; // 2^-8, 2^8
     const std::uint64_t bad = on_threads([&, stride](unsigned t, unsigned threads) {
         PowerFigures mine;
+        LaneCounts mine_in_lanes;
         std::uint64_t bad = 0;
         for (std::uint64_t bits = first + t * stride; bits < last; bits += threads * stride) {
             const std::uint32_t low_bits = std::uint32_t(bits);
@@ -310,11 +443,15 @@ static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures
                 d[3 + step] = std::nextafter(d[2 + step], INFINITY);
             }
             for (int step = 0; step < 7; ++step) {
-                if (!same_powers(d[step], d[6 - step], mine) && bad++ < 2)
+                if (two_lanes && !same_powers(d[step], d[6 - step], mine) && bad++ < 2)
                     printf("  power of two differs at %a or %a\n", d[step], d[6 - step]);
             }
+            // In lanes the 7 depths and the nearest again.
+            if (!lane_paths.empty())
+                check_lane_powers({d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[3]}, 7, mine_in_lanes);
         }
         sum_powers(sums, mine);
+        add_lane_counts(lanes, mine_in_lanes);
         return bad;
     });
     figures = {sums[0], sums[1], sums[3], sums[2]};
@@ -322,19 +459,27 @@ static std::uint64_t check_midpoints(std::uint64_t stride, PowerFigures& figures
 }
 
 // n random depths in [-8, 8], two at a time (n rounded up to even).
-static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures)
+static std::uint64_t check_depths(std::uint64_t n, PowerFigures& figures, LaneCounts& lanes)
 {
     std::atomic<std::uint64_t> sums[4] = {};
     const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
         std::mt19937_64 random(3000 + t);
         std::uniform_real_distribution<double> depth(-8, 8);
         PowerFigures mine;
+        LaneCounts mine_in_lanes;
+        double in_lanes[kLanes];
         std::uint64_t bad = 0;
         for (std::uint64_t i = 2 * t; i < n; i += 2 * threads) {
             const double d0 = depth(random), d1 = depth(random);
-            if (!same_powers(d0, d1, mine) && bad++ < 2) printf("  power of two differs at %a or %a\n", d0, d1);
+            if (two_lanes && !same_powers(d0, d1, mine) && bad++ < 2)
+                printf("  power of two differs at %a or %a\n", d0, d1);
+            // Each kLanes / 2 pairs fill the lanes.
+            const int lane = int(i / (2 * threads) % (kLanes / 2)) * 2;
+            in_lanes[lane] = d0, in_lanes[lane + 1] = d1;
+            if (lane == kLanes - 2 && !lane_paths.empty()) check_lane_powers(in_lanes, kLanes, mine_in_lanes);
         }
         sum_powers(sums, mine);
+        add_lane_counts(lanes, mine_in_lanes);
         return bad;
     });
     figures = {sums[0], sums[1], sums[3], sums[2]};
@@ -350,6 +495,7 @@ static std::uint64_t stride_argument(const char* text)
 int main(int argc, char** argv)
 {
     std::uint64_t angle_stride = 65537, midpoint_stride = 4099, depths = 100000, random = 100000, program = 100000;
+    const char* lanes_argument = "all";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--threads")) max_threads = unsigned(strtoul(argv[i + 1], nullptr, 10));
         if (!strcmp(argv[i], "--angles")) angle_stride = stride_argument(argv[i + 1]);
@@ -357,13 +503,26 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--depths")) depths = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--random")) random = strtoull(argv[i + 1], nullptr, 10);
         if (!strcmp(argv[i], "--program")) program = strtoull(argv[i + 1], nullptr, 10);
+        if (!strcmp(argv[i], "--lanes")) lanes_argument = argv[i + 1];
+        if (!strcmp(argv[i], "--two-lanes")) two_lanes = strcmp(argv[i + 1], "no") != 0;
+    }
+    for (LanePath path : kLanePaths) {
+        const bool asked = !strcmp(lanes_argument, "all") || !strcmp(lanes_argument, lane_path_name(path));
+        if (asked && lane_path_runs(path)) lane_paths.push_back(path);
+    }
+    if (strcmp(lanes_argument, "all") && strcmp(lanes_argument, "none") && lane_paths.empty()) {
+        printf("no lane path %s runs here\n", lanes_argument);
+        return 2;
     }
     if (max_threads < 1) max_threads = 1;
     const auto u = [](std::uint64_t v) { return (unsigned long long)v; };
-    printf("C library: glibc %s, %u threads\n", gnu_get_libc_version(), thread_count());
+    printf("C library: glibc %s, %u threads; lane paths:", gnu_get_libc_version(), thread_count());
+    for (LanePath path : lane_paths) printf(" %s", lane_path_name(path));
+    printf(" (the models take %s)%s\n", lane_path_name(chosen_lane_path()),
+           two_lanes ? "" : "; the one- and two-lane forms are not checked: their lines count nothing");
 
     AngleFigures angles;
-    const std::uint64_t bad_angles = check_angles(angle_stride, angles);
+    const std::uint64_t bad_angles = two_lanes ? check_angles(angle_stride, angles) : 0;
     printf(
         "sine and cosine against float(sin(a)) and float(cos(a)): %llu float angles in each of two lanes, %llu"
         " mismatches;"
@@ -371,24 +530,31 @@ int main(int argc, char** argv)
         " smallest reduced angle above 2^-%llu\n",
         u(angles.inputs), u(bad_angles), u(angles.library), u(angles.farthest),
         u(angles.smallest_reduced_exponent));
+    LaneCounts lane_angles, lane_midpoints, lane_depths, lane_random, lane_program;
+    check_lane_angles(angle_stride, lane_angles);
+    bool bad_lanes = report_lanes("sine and cosine of float angles", lane_angles);
     PowerFigures near, spread;
-    const std::uint64_t bad_midpoints = check_midpoints(midpoint_stride, near);
+    const std::uint64_t bad_midpoints = check_midpoints(midpoint_stride, near, lane_midpoints);
     printf("power of two next to float midpoints, 2^-8 to 2^8: %llu comparisons (7 depths per float, each in both"
            " lanes), %llu mismatches;"
            " library asked for %llu;"
            " ours at most %llu ulps from pow's double; ours alone would round %llu of them to another float\n",
            u(near.inputs), u(bad_midpoints), u(near.library), u(near.farthest), u(near.alone_differs));
-    const std::uint64_t bad_depths = check_depths(depths, spread);
+    bad_lanes = report_lanes("power of two next to float midpoints", lane_midpoints) || bad_lanes;
+    const std::uint64_t bad_depths = check_depths(depths, spread, lane_depths);
     printf("power of two at random depths in [-8, 8]: %llu depths, %llu mismatches; library asked for %llu;"
            " ours at most %llu ulps from pow's double\n",
            u(spread.inputs), u(bad_depths), u(spread.library), u(spread.farthest));
+    bad_lanes = report_lanes("power of two at random depths", lane_depths) || bad_lanes;
     std::uint64_t random_compared = 0, program_compared = 0;
-    const std::uint64_t bad_random = check_random(random, random_compared);
+    const std::uint64_t bad_random = check_random(random, random_compared, lane_random);
     printf("projection of random points (two side by side, every 8th pair also one alone): %llu projections,"
            " %llu mismatches\n",
            u(random_compared), u(bad_random));
-    const std::uint64_t bad_program = check_program(program, program_compared);
+    bad_lanes = report_lanes("projection of random points", lane_random) || bad_lanes;
+    const std::uint64_t bad_program = check_program(program, program_compared, lane_program);
     printf("projection of the scenes' points (likewise): %llu projections, %llu mismatches\n", u(program_compared),
            u(bad_program));
-    return bad_angles || bad_midpoints || bad_depths || bad_random || bad_program ? 1 : 0;
+    bad_lanes = report_lanes("projection of the scenes' points", lane_program) || bad_lanes;
+    return bad_angles || bad_midpoints || bad_depths || bad_random || bad_program || bad_lanes ? 1 : 0;
 }

@@ -2,7 +2,10 @@
 // Micro-benchmarks of the models' hot spots, without a window.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench_scenes.h"
+#include "geometry/projection_lanes.h"
 
 // The projection of one vertex: the points of scene 2 in turn, under angles
 // that change from call to call as they do along a trail.
@@ -41,6 +44,37 @@ static void projection_pair(benchmark::State& state)
     state.SetItemsProcessed(2 * int64_t(state.iterations()));
 }
 BENCHMARK(projection_pair);
+
+// The same vertices sixteen at a time on each lane path that runs here, as
+// the models project them: the time per vertex is the time per iteration over 16.
+static void projection_lanes(benchmark::State& state, LanePath path)
+{
+    const Hypersphere cloud(12, 5, 21);
+    float angles[64];
+    for (int i = 0; i < 64; ++i) angles[i] = float(0.37 * i - 11.0);
+    // The groups of one pass through the points, filled beforehand: the
+    // divisions that pick the inputs would take longer than the arithmetic.
+    std::vector<ProjectionLanes> groups(cloud.points.size() / kLanes);
+    for (size_t i = 0; i < groups.size() * kLanes; ++i)
+        groups[i / kLanes].set(int(i % kLanes), cloud.points[i], angles[i % 64], angles[(i + 21) % 64],
+                               angles[(i + 42) % 64]);
+    size_t g = 0;
+    LaneVertices vertices;
+    for (auto _ : state) {
+        project_lanes(path, groups[g], vertices);
+        g = g + 1 == groups.size() ? 0 : g + 1;
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.SetItemsProcessed(kLanes * int64_t(state.iterations()));
+}
+
+static const bool lane_benchmarks = [] {
+    for (LanePath path : kLanePaths)
+        if (lane_path_runs(path))
+            benchmark::RegisterBenchmark((std::string("projection_lanes/") + lane_path_name(path)).c_str(),
+                                         projection_lanes, path);
+    return true;
+}();
 
 // One frame's update of scene 3: three histories of 1001 angles shifted, keys applied.
 static void hypersphere_update_1001(benchmark::State& state)

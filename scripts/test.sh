@@ -45,6 +45,7 @@ echo "benchmarks ran: build/bench-smoke.md"
 scripts/ci/sanitize.sh
 scripts/ci/robustness.sh
 scripts/ci/builds.sh
+scripts/ci/lanes.sh
 scripts/ci/package.sh
 if [ "${ORVANE_WEB:-1}" = 0 ]; then
   echo "== browser stage: SKIPPED (ORVANE_WEB=0)"

@@ -17,6 +17,16 @@ Hypercube::Hypercube()
                         faces.push_back({{std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d)}});
 }
 
+const Vec4& Hypercube::drawn_vertex(std::size_t i) const
+{
+    const std::size_t edge_ends = 2 * edges.size();
+    if (i < edge_ends) {
+        const Edge& edge = edges.at(i / 2);
+        return vertices.at(i % 2 ? edge.high : edge.low);
+    }
+    return vertices.at(faces.at((i - edge_ends) / 4).corners[(i - edge_ends) % 4]);
+}
+
 Color4 face_color(int j, int n)
 {
     const float red = float(map_linear(0, float(n - 1), 0, 2, float(j)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     void update();
     // Draws the edges, then the faces from green to red; leaves the colour white.
     void draw() const;
+
+    // The vertices that draw projects, in the order it sends them: both
+    // ends of each edge, then the four corners of each face.
+    std::size_t drawn_vertex_count() const { return 2 * edges.size() + 4 * faces.size(); }
+    const Vec4& drawn_vertex(std::size_t i) const;
 };
 
 // The colour of face j of n: red rises from 0 to 2, green falls from 2 to 0.

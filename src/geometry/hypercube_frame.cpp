@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "geometry/projection_lanes.h"
 #include "geometry/vec4_emit.h"
 #include "geometry/view_angles.h"
 
@@ -12,13 +13,19 @@ void Hypercube::update()
     turn_view_angles(angle1, angle2, angle3);
 }
 
-// The faces are blended over the edges in list order, which shows in the picture.
+// The vertices are projected in groups, ahead of the primitives that take
+// them. The faces are blended over the edges in list order, which shows in
+// the picture.
 void Hypercube::draw() const
 {
-    for (const Edge& edge : edges) {
+    std::size_t filled = 0;
+    ProjectedInGroups vertices(drawn_vertex_count(), [&](ProjectionLanes& lanes, int lane) {
+        lanes.set(lane, drawn_vertex(filled++), angle1, angle2, angle3);
+    });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
         glBegin(GL_LINES);
-        vertices.at(edge.low).project_vertex(angle1, angle2, angle3);
-        vertices.at(edge.high).project_vertex(angle1, angle2, angle3);
+        emit_vertex(vertices.next());
+        emit_vertex(vertices.next());
         glEnd();
     }
     const int n = int(faces.size());
@@ -26,7 +33,7 @@ void Hypercube::draw() const
         const Color4 c = face_color(j, n);
         glColor4f(c.r, c.g, c.b, c.a);
         glBegin(GL_TRIANGLE_STRIP);
-        for (std::uint8_t corner : faces.at(j).corners) vertices.at(corner).project_vertex(angle1, angle2, angle3);
+        for (int corner = 0; corner < 4; ++corner) emit_vertex(vertices.next());
         glEnd();
     }
     glColor4f(1, 1, 1, 1);

@@ -46,6 +46,13 @@ Hypersphere::Hypersphere(std::uint8_t resolution, std::uint8_t trail_step, std::
     angle3_history = h3.release();
 }
 
+unsigned Hypersphere::drawn_vertices_per_point() const
+{
+    unsigned samples = 0;
+    for_each_trail_sample(trail_step, history_length, [&](unsigned, float) { ++samples; });
+    return 2 + 2 * samples;
+}
+
 Hypersphere::~Hypersphere()
 {
     delete[] angle1_history;

@@ -28,6 +28,12 @@ public:
     void update();
     // Draws every point and its trail; leaves the colour white.
     void draw() const;
+
+    // The vertices draw sends per point: its dot and the start of its trail,
+    // both under entry 0 of the histories, then each trail sample twice.
+    unsigned drawn_vertices_per_point() const;
+    // The history entry under which the point's vertex j of those is projected.
+    unsigned drawn_vertex_entry(unsigned j) const { return j / 2 * trail_step; }
 };
 
 // Fills entries 0 to 2n-2 of a table of 2n steps for the grid walk: a ramp
@@ -49,12 +55,18 @@ void walk_grid_axis(const float* steps, std::uint8_t n, Visit visit)
     }
 }
 
+// The alpha of a trail's vertex k frames back: from 1 at the point to 0 at
+// the end of the history.
+inline float trail_alpha(unsigned k, unsigned history_length)
+{
+    return float(1.0 - double(k) / double(history_length - 1));
+}
+
 // Calls sample(k, alpha) for each history entry k that a trail passes through.
 template <class Sample>
 void for_each_trail_sample(unsigned trail_step, unsigned history_length, Sample sample)
 {
     // A step of 0 would never advance; it takes no samples.
     if (trail_step == 0) return;
-    for (unsigned k = trail_step; k < history_length; k += trail_step)
-        sample(k, float(1.0 - double(k) / double(history_length - 1)));
+    for (unsigned k = trail_step; k < history_length; k += trail_step) sample(k, trail_alpha(k, history_length));
 }

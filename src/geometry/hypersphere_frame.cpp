@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 
+#include "geometry/projection_lanes.h"
 #include "geometry/vec4_emit.h"
 #include "geometry/view_angles.h"
 
@@ -20,21 +21,31 @@ void Hypersphere::update()
     turn_view_angles(angle1_history[0], angle2_history[0], angle3_history[0]);
 }
 
-// Trail vertices go out twice (P0, P1, P1, P2, ...) so that GL_LINES joins
-// them into a polyline; the last one has no partner and draws nothing.
+// The vertices of all points are projected in groups, ahead of the
+// primitives that take them. Trail vertices go out twice (P0, P1, P1, P2,
+// ...) so that GL_LINES joins them into a polyline; the last one has no
+// partner and draws nothing.
 void Hypersphere::draw() const
 {
-    const float a1 = angle1_history[0], a2 = angle2_history[0], a3 = angle3_history[0];
+    const unsigned per_point = drawn_vertices_per_point();
+    std::size_t point = 0;
+    unsigned j = 0;
+    ProjectedInGroups vertices(points.size() * per_point, [&](ProjectionLanes& lanes, int lane) {
+        const unsigned k = drawn_vertex_entry(j);
+        lanes.set(lane, points.at(point), angle1_history[k], angle2_history[k], angle3_history[k]);
+        if (++j == per_point) j = 0, ++point;
+    });
     for (const Vec4& p : points) {
         glBegin(GL_POINTS);
         p.color_from_position(1.0f);
-        p.project_vertex(a1, a2, a3);
+        emit_vertex(vertices.next());
         glEnd();
         glBegin(GL_LINES);
-        p.project_vertex(a1, a2, a3);
-        for_each_trail_sample(trail_step, history_length, [&](unsigned k, float alpha) {
+        emit_vertex(vertices.next());
+        for_each_trail_sample(trail_step, history_length, [&](unsigned, float alpha) {
             p.color_from_position(alpha);
-            p.project_vertex_twice(angle1_history[k], angle2_history[k], angle3_history[k]);
+            emit_vertex(vertices.next());
+            emit_vertex(vertices.next());
         });
         glEnd();
     }

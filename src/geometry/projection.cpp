@@ -1,22 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "geometry/vec4.h"
 
-#include "geometry/rounded_math.h"
-
-// The depth d = u . p and the screen coordinates e . p before scaling: the
-// same operations in double or in each lane of two.
-template <class T>
-struct Unscaled {
-    T depth, e1, e2, e3;
-};
-
-template <class T>
-static Unscaled<T> unscaled(T s1, T c1, T s2, T c2, T s3, T c3, double px, double py, double pz, double pw)
-{
-    return {s1 * px + c1 * s2 * py + c1 * c2 * s3 * pz + c1 * c2 * c3 * pw,
-            c1 * px - s1 * s2 * py - s1 * c2 * s3 * pz - s1 * c2 * c3 * pw, c2 * py - s2 * s3 * pz - s2 * c3 * pw,
-            c3 * pz - s3 * pw};
-}
+#include "geometry/projection_formula.h"
 
 // The view direction u and the screen axes e1, e2, e3 are a positively
 // oriented orthonormal frame in hyperspherical coordinates of the three

@@ -13,42 +13,63 @@ float library_cosine(double x)
     return float(std::cos(x));
 }
 
+// Called through a pointer: clang turns pow(2.0, d) into exp2(d), which next
+// to a float midpoint does not always round as pow does.
+static double (*volatile const pow_of_the_library)(double, double) = std::pow;
+
 float library_power_of_two(double d)
 {
-    return float(std::pow(2.0, d));
+    return float(pow_of_the_library(2.0, d));
+}
+
+// One lane of the slow paths below.
+static void sine_cosine_slowly(float angle, float& sine, float& cosine)
+{
+    if (angle == 0) {
+        sine = angle;
+        cosine = 1.0f;
+    } else if (!reducible(angle)) {
+        sine = library_sine(angle);
+        cosine = library_cosine(angle);
+    } else {
+        Double2 s, c;
+        unrounded_sines_cosines(Double2{angle, angle}, s, c);
+        sine = near_float_midpoint(s[0]) ? library_sine(angle) : float(s[0]);
+        cosine = near_float_midpoint(c[0]) ? library_cosine(angle) : float(c[0]);
+    }
+}
+
+static float power_of_two_slowly(double d)
+{
+    const double power = unrounded_powers_of_two(Double2{d, d})[0];
+    const bool ours = std::fabs(d) <= kPowerLimit && !near_float_midpoint(power);
+    return ours ? float(power) : library_power_of_two(d);
 }
 
 SinesCosines sines_cosines_slowly(float a, float b)
 {
     SinesCosines result;
-    const float angles[2] = {a, b};
-    for (int lane = 0; lane < 2; ++lane) {
-        const float angle = angles[lane];
-        if (angle == 0) {
-            result.sine[lane] = angle;
-            result.cosine[lane] = 1.0f;
-        } else if (!reducible(angle)) {
-            result.sine[lane] = library_sine(angle);
-            result.cosine[lane] = library_cosine(angle);
-        } else {
-            Double2 sine, cosine;
-            unrounded_sines_cosines(Double2{angle, angle}, sine, cosine);
-            result.sine[lane] = near_float_midpoint(sine[0]) ? library_sine(angle) : float(sine[0]);
-            result.cosine[lane] = near_float_midpoint(cosine[0]) ? library_cosine(angle) : float(cosine[0]);
-        }
-    }
+    float sine, cosine;
+    sine_cosine_slowly(a, sine, cosine);
+    result.sine[0] = sine, result.cosine[0] = cosine;
+    sine_cosine_slowly(b, sine, cosine);
+    result.sine[1] = sine, result.cosine[1] = cosine;
     return result;
+}
+
+void sines_cosines_slowly(const float* angles, float* sines, float* cosines, int lanes)
+{
+    for (int lane = 0; lane < lanes; ++lane) sine_cosine_slowly(angles[lane], sines[lane], cosines[lane]);
 }
 
 Float2 powers_of_two_slowly(Double2 d)
 {
-    Float2 result;
-    for (int lane = 0; lane < 2; ++lane) {
-        const double power = unrounded_powers_of_two(Double2{d[lane], d[lane]})[0];
-        const bool ours = std::fabs(d[lane]) <= kPowerLimit && !near_float_midpoint(power);
-        result[lane] = ours ? float(power) : library_power_of_two(d[lane]);
-    }
-    return result;
+    return Float2{power_of_two_slowly(d[0]), power_of_two_slowly(d[1])};
+}
+
+void powers_of_two_slowly(const double* depths, float* powers, int lanes)
+{
+    for (int lane = 0; lane < lanes; ++lane) powers[lane] = power_of_two_slowly(depths[lane]);
 }
 
 } // namespace rounded_math

@@ -43,9 +43,6 @@ struct Vec4 {
                         Vertex3& second) const;
     // Emits the projected vertex with one glVertex3f (geometry/vec4_emit.h).
     inline void project_vertex(float angle1, float angle2, float angle3) const;
-    // Two project_vertex calls in a row with the same angles, each vertex
-    // projected on its own, side by side: two glVertex3f (geometry/vec4_emit.h).
-    inline void project_vertex_twice(float angle1, float angle2, float angle3) const;
 
     // The colour of this point: 1 minus x, y and z, with the given alpha.
     Color4 color(float alpha) const

@@ -8,18 +8,15 @@
 
 #include "geometry/vec4.h"
 
-inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
+// A vertex projected elsewhere (geometry/projection_lanes.h), with one glVertex3f.
+inline void emit_vertex(const Vertex3& v)
 {
-    const Vertex3 v = projected(angle1, angle2, angle3);
     glVertex3f(v.x, v.y, v.z);
 }
 
-inline void Vec4::project_vertex_twice(float angle1, float angle2, float angle3) const
+inline void Vec4::project_vertex(float angle1, float angle2, float angle3) const
 {
-    Vertex3 first, second;
-    projected_pair(angle1, angle2, angle3, angle1, angle2, angle3, first, second);
-    glVertex3f(first.x, first.y, first.z);
-    glVertex3f(second.x, second.y, second.z);
+    emit_vertex(projected(angle1, angle2, angle3));
 }
 
 inline void Vec4::color_from_position(float alpha) const

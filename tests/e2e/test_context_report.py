@@ -3,11 +3,12 @@
 libraries: the sample count read back from the trace's own GLX and frame buffer
 calls, and scene 1's pixels, whose antialiased edges show the multisampling."""
 
+import os
 import sys
 import time
 import unittest
 
-from testkit import console, sdl_libraries, suite, trace, viewer, xserver
+from testkit import console, sdl_calls, sdl_libraries, suite, trace, viewer, xserver
 
 
 GLX_RGBA, GLX_DOUBLEBUFFER, GLX_STEREO = 4, 5, 6
@@ -75,6 +76,37 @@ def drawn_with(calls):
     return samples, FORMAT_BITS.get(colour), FORMAT_BITS.get(depth)
 
 
+GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS, GL_DEPTH_BITS = 0x0D52, 0x0D53, 0x0D54, 0x0D55, 0x0D56
+GL_SAMPLE_BUFFERS, GL_SAMPLES = 0x80A8, 0x80A9
+
+
+def gl_answers(calls):
+    """{pname: value} of the last glGetIntegerv of each name before the program's GL set-up: what the GL
+    said about the frame buffer of the window the program kept."""
+    answers = {}
+    for call in calls:
+        if call.name == trace.SET_UP_END:
+            break
+        if call.name == "glGetIntegerv":
+            answers[call.arg("pname")] = call.arg("params")[0]
+    return answers
+
+
+def expected_report(gl, sdl):
+    """The four report lines from the GL's answers where it gave them and SDL's elsewhere (double
+    buffering, which only SDL knows of the window)."""
+    colour = [gl.get(name) for name in (GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS)]
+    buffer_size = sum(colour) if None not in colour else sdl["BUFFER_SIZE"]
+    depth = gl.get(GL_DEPTH_BITS, sdl["DEPTH_SIZE"])
+    if GL_SAMPLE_BUFFERS in gl:
+        samples = gl[GL_SAMPLES] if gl[GL_SAMPLE_BUFFERS] else 0
+    else:
+        samples = sdl["MULTISAMPLESAMPLES"] if sdl["MULTISAMPLEBUFFERS"] else 0
+    return ["Frame buffer size: %d / 32" % buffer_size, "Depth buffer size: %d / 24" % depth,
+            "Got doublebuffering" if sdl["DOUBLEBUFFER"] else "Couldn't get doublebuffering",
+            "Got %d x multisampling" % samples if samples else "Didn't get multisampling"]
+
+
 def far_share(a, b):
     """The share of pixels with a channel more than 48 levels apart."""
     far = 0
@@ -90,20 +122,28 @@ class ContextReportTest(unittest.TestCase):
         cls.libraries = sdl_libraries.environments()
         cls.runs = {}
         for name, env in cls.libraries.items():
-            with xserver.XServer() as x, viewer.Viewer(x, trace=True, env=env) as app:
-                app.wait_window()
-                viewer.start_scene(app, "1")
-                time.sleep(0.3)
-                shot = app.screenshot()
-                app.tap("Escape")
-                status = app.wait_exit()
-                # The compatibility library swaps a cleared frame of its own before the program's.
-                ends = trace.frame_ends(app.trace_path)
-                calls = trace.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])], raw=True) if ends else []
-                cls.runs[name] = (status, app.stdout(), calls, shot)
+            with xserver.XServer() as x:
+                cls.runs[name] = cls.run_scene_1(x, env)
+
+    @staticmethod
+    def run_scene_1(x, env):
+        """(exit status, stdout, the calls up to the first frames, scene 1's screenshot, SDL's answers)."""
+        app = viewer.Viewer(x, trace=True, env=env)
+        log = os.path.join(app.tmpdir, "sdl_calls")
+        sdl_calls.preload(app.env, log)
+        with app:
+            app.wait_window()
+            # The first settled frame of the scene, as the window shows it.
+            shot = viewer.start_scene(app, "1")
+            app.tap("Escape")
+            status = app.wait_exit()
+            # The compatibility library swaps a cleared frame of its own before the program's.
+            ends = trace.frame_ends(app.trace_path)
+            calls = trace.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])], raw=True) if ends else []
+            return status, app.stdout(), calls, shot, dict(sdl_calls.read(log)[1])
 
     def test_report_says_what_the_window_draws_with(self):
-        for name, (status, stdout, calls, _) in self.runs.items():
+        for name, (status, stdout, calls, _, _) in self.runs.items():
             with self.subTest(sdl=name):
                 self.assertEqual(status, 0)
                 setup, report, _ = console.split_startup(stdout)
@@ -120,6 +160,19 @@ class ContextReportTest(unittest.TestCase):
                 self.assertTrue(any(console.lines_match(setup, chain) for chain in chains),
                                 "set-up lines do not follow the chain to a %s-sample window:\n%s" % (samples, stdout))
 
+    def test_each_line_is_what_the_gl_answered(self):
+        # Line by line, the report against the GL's own answers in the trace (the program's glGetIntegerv
+        # calls), and SDL's answers (the preloaded logger) where the GL has none.
+        for name, (status, stdout, calls, _, sdl) in self.runs.items():
+            with self.subTest(sdl=name):
+                self.assertEqual(status, 0)
+                _, report, _ = console.split_startup(stdout)
+                gl = gl_answers(calls)
+                self.assertTrue(gl, "the trace holds no glGetIntegerv of the program before its GL set-up")
+                for n, (got, want) in enumerate(zip(report, expected_report(gl, sdl)), 1):
+                    self.assertEqual(got, want, "report line %d differs from what the trace shows the GL "
+                                     "answered (%s) and SDL answered (%s)" % (n, gl, sdl))
+
     def test_compat_gets_the_multisampling_and_pixels_of_classic(self):
         if "compat" not in self.runs:
             self.skipTest("no SDL 1.2 compatibility library installed")
@@ -127,8 +180,8 @@ class ContextReportTest(unittest.TestCase):
         compat = sdl_libraries.loaded_library(self.libraries["compat"])
         if classic[0] == compat[0] or classic[1]:
             self.skipTest("only one SDL 1.2 here: %s" % compat[0])
-        _, classic_out, _, classic_shot = self.runs["classic"]
-        _, compat_out, _, compat_shot = self.runs["compat"]
+        _, classic_out, _, classic_shot, _ = self.runs["classic"]
+        _, compat_out, _, compat_shot, _ = self.runs["compat"]
         _, classic_report, _ = console.split_startup(classic_out)
         _, compat_report, _ = console.split_startup(compat_out)
         self.assertEqual(compat_report[3], classic_report[3])

@@ -41,7 +41,7 @@ def main():
         app.wait_window()
         app.show_frames(2)
         # A soak of the info screen would pass as well: hold 2 until the cloud shows.
-        app.hold_until(["2"], lambda: viewer.showing_scene(app.screenshot()), "scene 2")
+        viewer.start_scene(app, "2")
         app.key_down(*TURN_KEYS)
         started = time.monotonic()
         try:

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 import fault_record
-from testkit import bitmaps, console, expected_gl as g, procs, scene_frames, suite, trace, viewer, xserver
+from testkit import bitmaps, console, expected_gl as g, scene_frames, suite, trace, viewer, xserver
 from testkit.bitmaps import TEXTURE_LIMIT
 
 # Exit status of a start-up that found no video mode.
@@ -260,11 +260,11 @@ class QuitPaths(Case):
                     viewer.Viewer(x, cwd=cwd, trace=True) as app:
                 app.wait_window()
                 app.show_frames(2)
+                info = viewer.info_screen(app)
                 viewer.stopped_key_down(app, keys)
                 try:
                     if scene:
-                        procs.wait_until(lambda: viewer.showing_scene(app.screenshot()), viewer.HOLD_TIMEOUT,
-                                           0.05, "scene %d" % scene)
+                        viewer.wait_for_scene(app.screenshot, info, "scene %d" % scene)
                         app.tap("Escape")
                     app.wait_exit()
                 finally:

@@ -107,12 +107,12 @@ def divider_and_swap():
             (SWAP, ANY)]
 
 
-def scene_frame(draw, azimuth=0.0):
-    """One stereo frame with the camera at azimuth, else at the start: draw is the model's call list,
-    the same for both eyes."""
+def scene_frame(draw, azimuth=0.0, height=0.0, distance=8.0):
+    """One stereo frame with the camera at (azimuth, height, distance), by default at the start: draw is
+    the model's call list, the same for both eyes."""
     calls = []
     for eye in (0, 1):
-        calls += begin_eye_view(eye) + camera_apply(eye, azimuth) + draw
+        calls += begin_eye_view(eye) + camera_apply(eye, azimuth, height, distance) + draw
     return calls + divider_and_swap()
 
 

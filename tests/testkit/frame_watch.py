@@ -17,7 +17,7 @@ _REPORT_RAW_RECTANGLES = 0
 class _DamageNotify(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong), ("damage", ctypes.c_ulong),
-                ("level", ctypes.c_int), ("more", ctypes.c_int)]
+                ("level", ctypes.c_int), ("more", ctypes.c_int), ("timestamp", ctypes.c_ulong)]
 
 
 class _Event(ctypes.Union):
@@ -84,6 +84,8 @@ class FrameWatch:
         _XDAMAGE.XDamageCreate(self._display, watched, _REPORT_RAW_RECTANGLES)
         _X11.XSync(self._display, 0)
         self._swaps = 0
+        # The X server's time of each swap counted, in its milliseconds: when it took the frame in.
+        self.times = []
 
     def count(self, sync=False):
         """The swaps seen so far. With sync, first a round trip to the server, so that
@@ -96,6 +98,7 @@ class FrameWatch:
             # One swap may come as several rectangles; the last one has more false.
             if event.type == self._notify and not event.damage.more:
                 self._swaps += 1
+                self.times.append(event.damage.timestamp)
         return self._swaps
 
     def wait(self, timeout):

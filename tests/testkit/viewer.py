@@ -256,14 +256,87 @@ class Viewer:
         self.stop()
 
 
+# The divider between the eye views: the last column of the left half and the first of the right.
+DIVIDER_COLUMNS = (511, 512)
+WHITE = b"\xff\xff\xff"
+
+
+def white_columns(image):
+    """The columns that are white from the top row to the bottom one."""
+    width, data = image.width, image.data
+    top = [x for x in range(width) if data[3 * x:3 * x + 3] == WHITE]
+    rows = range(1, image.height)
+    return [x for x in top if all(data[3 * (y * width + x):3 * (y * width + x) + 3] == WHITE for y in rows)]
+
+
+def scene_faults(image):
+    """What keeps the screenshot from showing a scene frame, as the program draws one: a white divider of
+    exactly columns 511 and 512, from top to bottom, and something drawn in each eye view beside it.
+    Empty when it shows one."""
+    faults = []
+    columns = white_columns(image)
+    if not columns:
+        faults.append("no column is white from top to bottom: no divider")
+    elif tuple(columns) != DIVIDER_COLUMNS:
+        faults.append("the columns white from top to bottom are %s, the divider's are 511 and 512"
+                      % ", ".join(map(str, columns)))
+    width, data = image.width, image.data
+    for name, x0, x1 in (("left half (the right eye's view)", 0, DIVIDER_COLUMNS[0]),
+                         ("right half (the left eye's view)", DIVIDER_COLUMNS[1] + 1, width)):
+        if not any(max(data[3 * (y * width + x0):3 * (y * width + x1)]) for y in range(image.height)):
+            faults.append("nothing is drawn in the %s" % name)
+    return faults
+
+
 def showing_scene(image):
-    """True when the screenshot shows a scene: the divider columns 511 and 512 white low in the window."""
-    return image.pixel(511, 500) == (255, 255, 255) and image.pixel(512, 500) == (255, 255, 255)
+    """True when the screenshot shows a scene frame (see scene_faults)."""
+    return not scene_faults(image)
+
+
+def wait_for_scene(screenshot, info, what, timeout=HOLD_TIMEOUT):
+    """Waits until screenshot() shows something else than info (the info screen as it was), the same in
+    two screenshots in a row (one may catch the window while the server takes a frame in, part old and
+    part new), then fails at once, with what is wrong, unless that is a scene frame. Returns it."""
+    last = [info]
+
+    def settled():
+        shot = screenshot()
+        same = shot.data == last[0].data
+        last[0] = shot
+        return shot if same and shot.data != info.data else None
+    shot = wait_until(settled, timeout, 0.05, what + " after the info screen")
+    faults = scene_faults(shot)
+    if faults:
+        raise AssertionError("%s: the window shows no scene frame after the info screen: %s"
+                             % (what, "; ".join(faults)))
+    return shot
+
+
+def info_screen(app, timeout=HOLD_TIMEOUT):
+    """A screenshot of the info screen: the same before and after a frame the window showed. The
+    window's first damage may be its own mapping, black, before the program's first picture."""
+    deadline = time.monotonic() + timeout
+    shown = app.wait_frames_shown(1, timeout)
+    shot = app.screenshot()
+    while True:
+        shown = app.wait_frames_shown(shown + 1, max(deadline - time.monotonic(), 1.0))
+        again = app.screenshot()
+        if again.data == shot.data:
+            return again
+        if time.monotonic() > deadline:
+            raise AssertionError("the info screen changes from frame to frame")
+        shot = again
 
 
 def start_scene(app, key):
-    """On the info screen: holds the scene's digit key until the scene shows."""
-    app.hold_until([key], lambda: showing_scene(app.screenshot()), "scene " + key)
+    """On the info screen: holds the scene's digit key until the window shows something else, which
+    must be the scene (see wait_for_scene)."""
+    info = info_screen(app)
+    app.key_down(key)
+    try:
+        return wait_for_scene(app.screenshot, info, "scene " + key)
+    finally:
+        app.key_up(key)
 
 
 def stopped_key_down(app, keys):

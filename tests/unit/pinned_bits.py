@@ -62,9 +62,40 @@ def cancelling_cases():
     yield ("a point just off the plane of e1, e3 and u: Y cancels", point, (f32(0.33), f32(-0.2), f32(-0.3)))
 
 
+# One point under eight sets of view angles each: the rows that the projections
+# of several lanes at once are held to, every lane against every other.
+LANES = 8
+
+
+def lane_cases():
+    dense = m.hypersphere_points(12)
+    trail = [(m.turned(0.0, 62 - k), m.turned(0.0, 26 - k), m.turned(0.0, 51 - k)) for k in range(0, 24, 3)]
+    yield "dense cloud point 1399 along its trail: X cancels at the head", dense[1399], trail
+    point = (1.5, float.fromhex("-0x1.d1b424p-4"), f32(1.338), f32(1.001))
+    quadrants = [(0.33, -0.2, -0.3), (2.0, -2.5, 4.0), (-1.2, 3.5, -5.0), (5.5, 1.7, -0.9),
+                 (-3.0, -4.4, 2.2), (0.9, 0.6, 3.3), (-0.4, 2.6, -2.8), (3.9, -1.1, 6.0)]
+    yield ("a point just off the plane of e1, e3 and u, turned through every quadrant: Y cancels at the head",
+           point, [tuple(f32(a) for a in angles) for angles in quadrants])
+    # Zeros, a float subnormal, angles beyond the reduction and sines or cosines next to a float
+    # midpoint: the library's values, in one lane while the other has its own.
+    h = float.fromhex
+    library = [(0.0, 0.0, 0.0), (-0.0, 1.0, 0.5), (1e-40, -0.3, 0.2), (3e6, 0.1, -0.1),
+               (h("0x1.440c3ap-1"), 0.2, 0.3), (0.4, h("0x1.0d67a4p+0"), -0.5), (0.1, 0.2, -h("0x1.41f49cp+0")),
+               (1e30, -2.0, 1.0)]
+    yield ("sines and cosines that take the library's values", (0.75, -1.25, 0.5, 1.5),
+           [tuple(f32(a) for a in angles) for angles in library])
+    # 2 to the depth next to a float midpoint at the head, beyond the evaluated range in the far point.
+    near_power = (0.5, -0.75, 1.25, h("0x1.41dfaep-1"))
+    powers = [(0.3, -0.45, 0.6), (0.01, 0.02, 0.03), (0.3, 0.2, 0.1), (0.5, 0.4, 0.3),
+              (-0.02, 0.01, 0.0), (0.7, -0.6, 0.5), (0.0, 0.0, 0.0), (0.2, 0.3, -0.4)]
+    yield ("powers of two next to a float midpoint", near_power, [tuple(f32(a) for a in p) for p in powers])
+    yield "a far point: depths beyond the evaluated range of the power", (3.0, 0.5, -0.25, -125.0), \
+        [tuple(f32(a) for a in p) for p in powers[1:] + powers[:1]]
+
+
 def c_float(value):
-    """A C++ float literal that gives exactly value: decimal for whole numbers and halves, hex otherwise."""
-    if (2 * value).is_integer():
+    """A C++ float literal that gives exactly value: decimal for small whole numbers and halves, hex otherwise."""
+    if (2 * value).is_integer() and abs(value) < 2 ** 24:
         return "%.1ff" % value
     mantissa, exponent = float.hex(value).split("p")
     return "%sp%sf" % (mantissa.rstrip("0"), exponent)
@@ -95,6 +126,21 @@ def header():
         lines.append("     {%s}," % ", ".join(c_float(v) for v in point))
         lines.append("     {%s}," % ", ".join(c_float(v) for v in angles))
         lines.append("     {%s}}," % ", ".join("0x%08xu" % bits(v) for v in vertex))
+    lines.append("};")
+
+    lines += ["", "// A point, %d sets of view angles and the bit patterns of the vertex under each." % LANES,
+              "inline constexpr int pinned_lanes = %d;" % LANES, "struct PinnedLanes {", "    const char* what;",
+              "    float point[4], angles[pinned_lanes][3];", "    std::uint32_t vertex[pinned_lanes][3];", "};", "",
+              "inline const PinnedLanes lane_projections[] = {"]
+    for what, point, lanes in lane_cases():
+        assert len(lanes) == LANES
+        lines.append('    {"%s",' % what)
+        lines.append("     {%s}," % ", ".join(c_float(v) for v in point))
+        vertices = [m.project(point, *angles) for angles in lanes]
+        for triples, end in (([[c_float(a) for a in angles] for angles in lanes], ","),
+                             ([["0x%08xu" % bits(v) for v in vertex] for vertex in vertices], "},")):
+            rows = ["{%s}" % ", ".join(triple) for triple in triples]
+            lines.append("     {" + (",\n      ".join(rows)) + "}" + end)
     lines.append("};")
 
     view = dense_cloud_view()

@@ -48,15 +48,18 @@ TEST(Camera, StepsAreStoredAsFloatEveryFrame)
 
 TEST(Camera, KeypadZeroWinsOverEveryCameraKey)
 {
-    HeldKeys keys({SDLK_RIGHT, SDLK_UP, SDLK_KP_PLUS, SDLK_KP0});
-    Camera camera;
-    camera.azimuth = 1;
-    camera.height = -3;
-    camera.distance = 0.5f;
-    camera.update();
-    EXPECT_EQ(camera.azimuth, 0.0f);
-    EXPECT_EQ(camera.height, 0.0f);
-    EXPECT_EQ(camera.distance, 8.0f);
+    for (const std::vector<SDLKey>& held : with_keypad_0({SDLK_RIGHT, SDLK_UP, SDLK_KP_PLUS})) {
+        SCOPED_TRACE(key_names(held));
+        HeldKeys keys(held);
+        Camera camera;
+        camera.azimuth = 1;
+        camera.height = -3;
+        camera.distance = 0.5f;
+        camera.update();
+        EXPECT_EQ(camera.azimuth, 0.0f);
+        EXPECT_EQ(camera.height, 0.0f);
+        EXPECT_EQ(camera.distance, 8.0f);
+    }
 }
 
 // The pinned values below were worked out in Python (doubles, with struct

@@ -46,13 +46,16 @@ TEST(Hypercube, OppositeKeysCancelWithinRounding)
 
 TEST(Hypercube, KeypadZeroBeatsEveryTurningKey)
 {
-    HeldKeys keys({SDLK_q, SDLK_w, SDLK_e, SDLK_KP0});
-    Hypercube cube;
-    cube.angle1 = 1.5f;
-    cube.angle2 = -2.5f;
-    cube.angle3 = 7;
-    cube.update();
-    EXPECT_EQ(cube.angle1, 0.0f);
-    EXPECT_EQ(cube.angle2, 0.0f);
-    EXPECT_EQ(cube.angle3, 0.0f);
+    for (const std::vector<SDLKey>& held : with_keypad_0({SDLK_q, SDLK_w, SDLK_e})) {
+        SCOPED_TRACE(key_names(held));
+        HeldKeys keys(held);
+        Hypercube cube;
+        cube.angle1 = 1.5f;
+        cube.angle2 = -2.5f;
+        cube.angle3 = 7;
+        cube.update();
+        EXPECT_EQ(cube.angle1, 0.0f);
+        EXPECT_EQ(cube.angle2, 0.0f);
+        EXPECT_EQ(cube.angle3, 0.0f);
+    }
 }

@@ -35,18 +35,21 @@ TEST(Hypersphere, OppositeKeysCancelWithinRounding)
 
 TEST(Hypersphere, KeypadZeroWinsAndResetsEntryZeroOnly)
 {
-    Hypersphere cloud(3, 5, 21);
-    {
-        HeldKeys keys({SDLK_w});
-        for (int frame = 0; frame < 3; ++frame) cloud.update();
+    for (const std::vector<SDLKey>& held : with_keypad_0({SDLK_q, SDLK_w, SDLK_e})) {
+        SCOPED_TRACE(key_names(held));
+        Hypersphere cloud(3, 5, 21);
+        {
+            HeldKeys keys({SDLK_w});
+            for (int frame = 0; frame < 3; ++frame) cloud.update();
+        }
+        HeldKeys keys(held);
+        cloud.update();
+        EXPECT_EQ(cloud.angle1_history[0], 0.0f);
+        EXPECT_EQ(cloud.angle2_history[0], 0.0f);
+        EXPECT_EQ(cloud.angle3_history[0], 0.0f);
+        const float three_steps = float(float(float(0 + 0.01) + 0.01) + 0.01);
+        EXPECT_EQ(cloud.angle2_history[1], three_steps);
     }
-    HeldKeys keys({SDLK_q, SDLK_w, SDLK_e, SDLK_KP0});
-    cloud.update();
-    EXPECT_EQ(cloud.angle1_history[0], 0.0f);
-    EXPECT_EQ(cloud.angle2_history[0], 0.0f);
-    EXPECT_EQ(cloud.angle3_history[0], 0.0f);
-    const float three_steps = float(float(float(0 + 0.01) + 0.01) + 0.01);
-    EXPECT_EQ(cloud.angle2_history[1], three_steps);
 }
 
 TEST(Hypersphere, HistoryLengthOneShiftsNothing)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geometry/rounded_math.h"
+#include "hard_inputs.h"
 
 // Called through pointers, so that the compiler evaluates neither at compile time.
 static double (*volatile library_sin)(double) = std::sin;
@@ -17,59 +18,11 @@ static void expect_same_bits(float got, float want)
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << std::hexfloat << got << " instead of " << want;
 }
 
-static float from_bits(std::uint32_t bits)
-{
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-// The angles where a slip would show: zeros and the smallest reduced floats,
-// float subnormals, every quadrant either side of zero, the end of the
-// reduction's reach and past it, infinities and NaNs, and angles whose sine or
-// cosine lies next to a float midpoint, where the library is asked. Each is
-// paired with every other, so that each lane meets every kind of partner.
+// Each of hard_angles paired with every other, so that each lane meets every kind of partner.
 TEST(RoundedMath, SinesAndCosinesAreTheLibrarysRoundedToFloat)
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    const float angles[] = {0.0f,
-                            -0.0f,
-                            from_bits(0x00000001),
-                            from_bits(0x807fffff),
-                            from_bits(0x00800000),
-                            from_bits(0x80800000),
-                            1e-20f,
-                            0.01f,
-                            -0.01f,
-                            0.785f,
-                            0.786f,
-                            1.5707964f,
-                            -1.5707964f,
-                            3.1415927f,
-                            -3.1415927f,
-                            4.712389f,
-                            -4.712389f,
-                            6.2831855f,
-                            100.0f,
-                            -2000.5f,
-                            0x1p20f,
-                            -0x1p20f,
-                            std::nextafter(0x1p20f, inf),
-                            1e30f,
-                            -3e38f,
-                            inf,
-                            -inf,
-                            std::numeric_limits<float>::quiet_NaN(),
-                            -std::numeric_limits<float>::quiet_NaN(),
-                            from_bits(0x7f800001),
-                            0x1.0c4d4ap+0f,
-                            0x1.0d67a4p+0f,
-                            0x1.41f49cp+0f,
-                            0x1.544ce4p+0f,
-                            0x1.b6781cp+0f,
-                            0x1.3e42p+1f};
-    for (const float a : angles) {
-        for (const float b : angles) {
+    for (const float a : hard_angles) {
+        for (const float b : hard_angles) {
             SCOPED_TRACE(testing::Message() << std::hexfloat << a << " and " << b);
             const rounded_math::SinesCosines got = rounded_math::sines_cosines(a, b);
             expect_same_bits(got.sine[0], float(library_sin(double(a))));
@@ -114,39 +67,11 @@ TEST(RoundedMath, ValuesNextToFloatMidpointsAreSeen)
     }
 }
 
-// Depths where our value alone rounds to the wrong float (pow decides them),
-// the ends of the evaluated range and past them, float subnormal and
-// overflowing powers, infinities and NaN; each paired with every other.
+// Each of hard_depths paired with every other.
 TEST(RoundedMath, PowersOfTwoArePowsRoundedToFloat)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double depths[] = {0.0,
-                             -0.0,
-                             1.0,
-                             -1.0,
-                             0.5,
-                             -0.5,
-                             2.0,
-                             -2.0,
-                             1e-300,
-                             0x1.2c9b4d181751p-13,
-                             0x1.2c9b4d1817511p-13,
-                             0x1.2c9b4d1817512p-13,
-                             120.0,
-                             -120.0,
-                             120.5,
-                             -126.0,
-                             -140.3,
-                             -150.0,
-                             127.9,
-                             128.0,
-                             1e10,
-                             -1e10,
-                             inf,
-                             -inf,
-                             std::numeric_limits<double>::quiet_NaN()};
-    for (const double d : depths) {
-        for (const double e : depths) {
+    for (const double d : hard_depths) {
+        for (const double e : hard_depths) {
             SCOPED_TRACE(testing::Message() << std::hexfloat << d << " and " << e);
             const rounded_math::Float2 got = rounded_math::powers_of_two(rounded_math::Double2{d, e});
             expect_same_bits(got[0], float(library_pow(2.0, d)));

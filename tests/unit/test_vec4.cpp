@@ -8,7 +8,9 @@
 #include "bit_digest.h"
 #include "geometry/map_linear.h"
 #include "geometry/vec4.h"
+#include "many_inputs.h"
 #include "pinned_bits.h"
+#include "reference_projection.h"
 
 static void expect_point(const Vec4& p, float x, float y, float z, float w)
 {
@@ -125,29 +127,15 @@ TEST(Projection, QuarterTurnOfAngle1MakesXTheViewDirection)
     EXPECT_EQ(Vec4(1, 0, 0, 0).projected(quarter, 0, 0).y, 0.0f);
 }
 
-// The exact figures rest on this order of rounding: sines and cosines to
-// float, every later step in double, the scale to float, the results to float.
-static Vertex3 reference_projection(const Vec4& p, float a1, float a2, float a3)
-{
-    const double s1 = float(std::sin(double(a1))), c1 = float(std::cos(double(a1)));
-    const double s2 = float(std::sin(double(a2))), c2 = float(std::cos(double(a2)));
-    const double s3 = float(std::sin(double(a3))), c3 = float(std::cos(double(a3)));
-    const double x = p.x, y = p.y, z = p.z, w = p.w;
-    const double d = s1 * x + c1 * s2 * y + c1 * c2 * s3 * z + c1 * c2 * c3 * w;
-    const double scale = float(std::pow(2.0, d));
-    return {float(scale * (c1 * x - s1 * s2 * y - s1 * c2 * s3 * z - s1 * c2 * c3 * w)),
-            float(scale * (c2 * y - s2 * s3 * z - s2 * c3 * w)), float(scale * (c3 * z - s3 * w))};
-}
-
 TEST(Projection, MatchesTheReferenceBitForBitOverManyInputs)
 {
     int mismatches = 0;
     BitDigest digest;
-    for (int i = 0; i < 20000; ++i) {
-        const float a1 = float(i % 37) * 0.173f - 3.1f, a2 = float(i % 41) * -0.151f + 2.9f;
-        const float a3 = float(i % 43) * 0.31f - 6.0f;
-        const Vec4 p(float(i % 7) * 0.61f - 2, float(i % 11) * -0.37f + 1.9f, float(i % 13) * 0.3f - 1.8f,
-                     float(i % 17) * 0.23f - 2);
+    for (int i = 0; i < many_inputs; ++i) {
+        Vec4 p(0, 0, 0, 0);
+        float a[3];
+        many_input(i, p, a);
+        const float a1 = a[0], a2 = a[1], a3 = a[2];
         const Vertex3 got = p.projected(a1, a2, a3), want = reference_projection(p, a1, a2, a3);
         const bool differs = got.x != want.x || got.y != want.y || got.z != want.z;
         if (differs && mismatches < 3) ADD_FAILURE() << "input " << i << " projects elsewhere";
