@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The page as users get it records nothing.
-#include "web/immediate.h"
+#include "web/gl/immediate.h"
 
 void record_draw(GLenum, const std::vector<WebVertex>&) {}

@@ -10,7 +10,7 @@
 
 #include "geometry/vec4.h"
 #include "platform/key_state.h"
-#include "web/immediate.h"
+#include "web/gl/immediate.h"
 
 extern "C" void emscripten_glClear(GLbitfield mask);
 extern "C" void orvane_webgl_state(std::uint32_t* out);

@@ -2,7 +2,7 @@
 // glBegin ... glEnd for the browser. The GL emulation's own immediate mode
 // garbles a strip whose colour changes inside the brackets, so the brackets
 // are gathered here into complete vertices and drawn as one array (webgl_draw.js).
-#include "web/immediate.h"
+#include "web/gl/immediate.h"
 
 static ImmediateBatch batch;
 
