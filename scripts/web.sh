@@ -46,7 +46,9 @@ em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include 
   -sDISABLE_EXCEPTION_CATCHING=0 \
   --preload-file img/info1.bmp@img/info1.bmp --preload-file img/info2.bmp@img/info2.bmp \
   --js-library src/web/gl/webgl_draw.js --js-library src/web/sdl/webgl_context.js \
-  --post-js src/web/page/keypad.js --post-js src/web/page/buttons.js \
+  --js-library src/web/sdl/key_state_read.js \
+  --post-js src/web/page/keypad.js --post-js src/web/page/key_events.js --post-js src/web/page/buttons.js \
+  --post-js src/web/page/gestures.js \
   -o "$out/orvane.js"
 if [ "$variant" = test ]; then
   cp src/web/capture/test_hooks.js "$out/test_hooks.js"
@@ -54,6 +56,10 @@ if [ "$variant" = test ]; then
   grep -q 'src="test_hooks.js"' "$out/orvane.html"
 else
   cp src/web/page/page.html "$out/orvane.html"
+fi
+# The manifest, the icons and the service worker with this build's version.
+python3 scripts/lib/app_files.py "$out"
+if [ "$variant" = page ]; then
   python3 scripts/standalone_page.py "$out" "$out/orvane-standalone.html"
   echo "$PWD/$out/orvane-standalone.html"
 fi
