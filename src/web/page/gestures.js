@@ -23,7 +23,7 @@
   // Wheel pixels per frame of keypad + or - (a wheel's notch is 100 pixels in most browsers).
   var WHEEL_STEP = 20, WHEEL_MOST = 100;
   // Two taps within this many milliseconds and pixels are a double tap.
-  var DOUBLE_TAP_MS = 400, DOUBLE_TAP_PX = 30, TAP_MS = 500;
+  var DOUBLE_TAP_MS = 500, DOUBLE_TAP_PX = 30, TAP_MS = 500;
 
   var GESTURE_KEYS = ['left', 'right', 'up', 'down', 'q', 'a', 'w', 's', 'keypad +', 'keypad -', 'keypad 0'];
   var codes = null;
