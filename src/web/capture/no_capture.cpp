@@ -2,4 +2,4 @@
 // The page as users get it records nothing.
 #include "web/gl/immediate.h"
 
-void record_draw(GLenum, const std::vector<WebVertex>&) {}
+void record_draw(GLenum, const std::vector<WebVertex>&, const DrawState&) {}

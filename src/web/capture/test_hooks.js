@@ -10,9 +10,11 @@
 (function () {
   var log = window.orvaneTest = {console: [], errors: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
-  var print = console.log, printErr = console.error;
-  console.log = function () { log.console.push(text(arguments)); return print.apply(console, arguments); };
-  console.error = function () { log.errors.push(text(arguments)); return printErr.apply(console, arguments); };
+  // Every level of the console: a warning or a note is a line of the console too.
+  ["log", "info", "warn", "debug", "error"].forEach(function (level) {
+    var write = console[level], to = level === "error" ? log.errors : log.console;
+    console[level] = function () { to.push(text(arguments)); return write.apply(console, arguments); };
+  });
   window.addEventListener("error", function (event) { log.errors.push("uncaught: " + event.message); });
   window.addEventListener("unhandledrejection", function (event) {
     log.errors.push("unhandled rejection: " + event.reason);

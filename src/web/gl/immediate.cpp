@@ -1,31 +1,35 @@
 // SPDX-License-Identifier: MIT
-// glBegin ... glEnd for the browser. The GL emulation's own immediate mode
-// garbles a strip whose colour changes inside the brackets, so the brackets
-// are gathered here into complete vertices and drawn as one array (webgl_draw.js).
+// glBegin ... glEnd for the browser: each bracket is gathered into complete
+// vertices and drawn as one array (webgl_draw.js), under the fixed-function
+// state of its glEnd.
 #include "web/gl/immediate.h"
+
+#include "web/gl/fixed_function.h"
 
 static ImmediateBatch batch;
 
-extern "C" void orvane_webgl_draw(GLenum mode, const WebVertex* vertices, GLsizei count);
+extern "C" void orvane_webgl_draw(GLenum mode, const WebVertex* vertices, GLsizei count, const DrawState* state);
 
 static void draw_gathered()
 {
     const std::vector<WebVertex>& v = batch.gathered();
     if (v.empty()) return;
-    orvane_webgl_draw(batch.primitive(), v.data(), GLsizei(v.size()));
-    record_draw(batch.primitive(), v);
+    const DrawState* state = fixed_function().draw_state();
+    if (!state) return;
+    orvane_webgl_draw(batch.primitive(), v.data(), GLsizei(v.size()), state);
+    record_draw(batch.primitive(), v, *state);
 }
 
 extern "C" {
 
 void glBegin(GLenum mode)
 {
-    batch.begin(mode);
+    if (fixed_function().begin(mode)) batch.begin(mode);
 }
 
 void glEnd()
 {
-    draw_gathered();
+    if (fixed_function().end()) draw_gathered();
 }
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Draws the gathered GL 1.x arrays with WebGL directly, with the fixed-function
-// state the program uses, read from the GL emulation: both matrices, linear fog
-// and a modulated 2D texture. The emulation's own client-array path sets up and
-// tears down its shader's attributes on every draw, which the dense cloud's
-// 13,000 draws per frame cannot afford.
+// Draws the gathered GL 1.x arrays with WebGL 1 directly, with the fixed-function
+// state the program uses (fixed_function.h): both matrices, linear fog and a
+// modulated 2D texture. The dense cloud makes 13,000 brackets a frame, too many
+// for a draw each.
 //
 // Draws are queued with a copy of that state and sent together: one upload of
 // all their vertices, then as few drawArrays as the order allows. Points and
@@ -18,13 +17,13 @@
 // binding ...), before a draw under other state, and before the program
 // yields to the browser.
 mergeInto(LibraryManager.library, {
-  $OrvaneDraw__deps: ['$GL', '$GLImmediate', '$GLEmulation'],
+  $OrvaneDraw__deps: ['$GL'],
   $OrvaneDraw: {
     gl: null, program: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
     // The queue: vertices (nine floats each), each vertex's point end (0 for
     // none, -0.5 or +0.5 for the two ends of a point's segment), the draws
-    // (mode, first, count), and the state they were made under.
-    floats: null, ends: null, used: 0, draws: [], state: null,
+    // (mode, first, count), and the state they were made under with its version.
+    floats: null, ends: null, used: 0, draws: [], state: null, version: -1,
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -122,34 +121,22 @@ mergeInto(LibraryManager.library, {
     },
 
     newState: function() {
-      return {modelviewVersion: -1, projectionVersion: -1, modelview: new Float32Array(16),
-              projection: new Float32Array(16), fog: false, fogStart: 0, fogEnd: 0, fogColour: new Float32Array(3),
-              texturing: false};
+      return {modelview: new Float32Array(16), projection: new Float32Array(16), fog: false, fogStart: 0,
+              fogEnd: 0, fogColour: new Float32Array(3), texturing: false};
     },
 
-    texturing: function() {
-      return GLImmediate.TexEnvJIT.getTexUnitType(0) == 0x0DE1 /* GL_TEXTURE_2D */;
-    },
-
-    // The state a draw depends on besides WebGL's own.
-    sameState: function(s) {
-      var e = GLEmulation, v = GLImmediate.matrixVersion;
-      return s.modelviewVersion === v[0] && s.projectionVersion === v[1] && s.fog === e.fogEnabled &&
-             s.fogStart === e.fogStart && s.fogEnd === e.fogEnd && s.texturing === OrvaneDraw.texturing();
-    },
-
-    // Copied into the one state record, so that a frame leaves no garbage behind.
-    takeState: function(s) {
-      var e = GLEmulation, v = GLImmediate.matrixVersion;
-      s.modelviewVersion = v[0];
-      s.projectionVersion = v[1];
-      s.modelview.set(GLImmediate.matrix[0]);
-      s.projection.set(GLImmediate.matrix[1]);
-      s.fog = e.fogEnabled;
-      s.fogStart = e.fogStart;
-      s.fogEnd = e.fogEnd;
-      for (var i = 0; i < 3; i++) s.fogColour[i] = e.fogColor[i];
-      s.texturing = OrvaneDraw.texturing();
+    // Copied from the DrawState record at `pointer` (fixed_function.h) into the one state record, so that a
+    // frame leaves no garbage behind.
+    takeState: function(pointer) {
+      var d = OrvaneDraw, s = d.state, at = pointer >> 2;
+      s.modelview.set(HEAPF32.subarray(at, at + 16));
+      s.projection.set(HEAPF32.subarray(at + 16, at + 32));
+      s.fogColour.set(HEAPF32.subarray(at + 32, at + 35));
+      s.fogStart = HEAPF32[at + 35];
+      s.fogEnd = HEAPF32[at + 36];
+      s.fog = HEAP32[at + 37] !== 0;
+      s.texturing = HEAP32[at + 38] !== 0;
+      d.version = HEAPU32[at + 39];
     },
 
     // Room for `count` more vertices in the queue.
@@ -217,10 +204,10 @@ mergeInto(LibraryManager.library, {
       return added;
     },
 
-    queue: function(mode, pointer, count) {
+    queue: function(mode, pointer, count, state) {
       var d = OrvaneDraw, draws = d.draws;
-      if (draws.length && !d.sameState(d.state)) d.send();
-      if (!draws.length) d.takeState(d.state);
+      if (draws.length && HEAPU32[(state >> 2) + 39] !== d.version) d.send();
+      if (!draws.length) d.takeState(state);
       var first = d.used, drawn = d.drawnAs(mode), added = d.append(mode, pointer, count);
       if (!added) return;
       var n = draws.length;
@@ -265,42 +252,11 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // The vertices are WebVertex records: x y z, r g b a, s t (36 bytes).
-  orvane_webgl_draw__deps: ['$OrvaneDraw', '$GLImmediateSetup'],
-  orvane_webgl_draw: function(mode, pointer, count) {
+  // The vertices are WebVertex records: x y z, r g b a, s t (36 bytes); the state is a DrawState record.
+  orvane_webgl_draw__deps: ['$OrvaneDraw'],
+  orvane_webgl_draw: function(mode, pointer, count, state) {
     if (!OrvaneDraw.program) OrvaneDraw.setUp(GLctx);
-    OrvaneDraw.queue(mode, pointer, count);
-  },
-
-  // Test build: the state a draw is made under, 40 words at out: fog on, start and end; blending on,
-  // its source and destination factors for colour and for alpha; the modelview and the projection
-  // matrix as WebGL takes them, in float.
-  $OrvaneState: {blend: null},
-  orvane_webgl_state__deps: ['$GLEmulation', '$GLImmediate', '$GLImmediateSetup', '$OrvaneState'],
-  orvane_webgl_state: function(out) {
-    var e = GLEmulation, at = out >> 2;
-    HEAPU32[at] = e.fogEnabled ? 1 : 0;
-    HEAPF32[at + 1] = e.fogStart;
-    HEAPF32[at + 2] = e.fogEnd;
-    if (!OrvaneState.blend) {
-      // WebGL's queries wait for the GPU process, too long for every draw of the dense cloud: the
-      // blending is read again after each call that may change it. The prototype's methods, as the
-      // context's own send the queue first.
-      var gl = Object.getPrototypeOf(GLctx);
-      if (OrvaneState.blend === null) {
-        ['enable', 'disable', 'blendFunc', 'blendFuncSeparate'].forEach(function(name) {
-          var method = GLctx[name];
-          GLctx[name] = function() { OrvaneState.blend = false; return method.apply(GLctx, arguments); };
-        });
-      }
-      OrvaneState.blend = [gl.isEnabled.call(GLctx, 0x0BE2 /* GL_BLEND */) ? 1 : 0].concat(
-        [0x80C9, 0x80C8, 0x80CB, 0x80CA].map(function(name) {  // GL_BLEND_SRC_RGB, _DST_RGB, _SRC_ALPHA, _DST_ALPHA
-          return gl.getParameter.call(GLctx, name);
-        }));
-    }
-    HEAPU32.set(OrvaneState.blend, at + 3);
-    HEAPF32.set(GLImmediate.matrix[0], at + 8);
-    HEAPF32.set(GLImmediate.matrix[1], at + 24);
+    OrvaneDraw.queue(mode, pointer, count, state);
   },
 
   orvane_webgl_send__deps: ['$OrvaneDraw'],
