@@ -6,7 +6,7 @@ exactly the arguments, that the known-good build made.
     check_frame_calls.py FRAME_BENCH REFERENCE [--save DIR] [--against DIR] [--update] [--sdl-dir DIR]
 
 Each scene's frame is drawn by `FRAME_BENCH --frames 1 --scenes N` under
-`apitrace trace` in an own Xvfb and listed call by call (frame_calls.py text).
+`apitrace trace` on an own X server (testkit.xserver) and listed call by call (frame_calls.py text).
 REFERENCE holds the call count and a digest of every block of the known-good
 listing, so a change is located to its first differing block of calls.
 --save DIR keeps the listings (DIR/sceneN.txt); --against DIR compares them
@@ -23,33 +23,11 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import frame_calls  # noqa: E402
+import frame_calls
+from testkit.xserver import XServer
 
 SCENES = (1, 2, 3)
 BLOCK = 4096
-
-
-class Xvfb:
-    """An own X server on a free display."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x576x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            number = display.readline().strip()
-        if not number:
-            self.proc.kill()
-            raise SystemExit("Xvfb did not start")
-        self.display = ":" + number
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait()
 
 
 def record(frame_bench, scene, directory, display, sdl_dir=None):
@@ -112,7 +90,7 @@ def main():
     args = parser.parse_args()
 
     listings = {}
-    with tempfile.TemporaryDirectory(prefix="orvane-frame-calls-") as tmp, Xvfb() as x:
+    with tempfile.TemporaryDirectory(prefix="orvane-frame-calls-") as tmp, XServer(screen="1024x576x24") as x:
         for scene in SCENES:
             listings[scene] = record(args.frame_bench, scene, tmp, x.display, args.sdl_dir)
     if args.save:

@@ -18,24 +18,20 @@ Usage: picture_startup.py ORVANE WM_DELETE [RUNS]   (prints a markdown table)
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "robustness"))
-import bitmaps  # noqa: E402
-import robust  # noqa: E402
-import test_fault_matrix as faults  # noqa: E402
-from robust import harness  # noqa: E402
+from testkit import REPO, bitmaps, console, procs, viewer, xserver
 
-with open(os.path.join(harness.REPO, "img", "info2.bmp"), "rb") as f:
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+with open(os.path.join(REPO, "img", "info2.bmp"), "rb") as f:
     LOWER = f.read()
-with open(os.path.join(harness.REPO, "img", "info1.bmp"), "rb") as f:
+with open(os.path.join(REPO, "img", "info1.bmp"), "rb") as f:
     UPPER = f.read()
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
-LIMIT = faults.TEXTURE_LIMIT
+LIMIT = bitmaps.TEXTURE_LIMIT
 
 # (case, upper picture, whether it runs as nobody)
 CASES = [
@@ -46,7 +42,7 @@ CASES = [
     ("a FIFO", os.mkfifo, False),
     ("a directory", os.mkdir, False),
     ("a symbolic link to /dev/zero", lambda path: os.symlink("/dev/zero", path), False),
-    ("no read permission", faults.unreadable(UPPER), os.geteuid() == 0),
+    ("no read permission", bitmaps.unreadable(UPPER), os.geteuid() == 0),
 ]
 
 
@@ -81,16 +77,16 @@ class LineClock:
 def report_end(lines):
     """The index of the report's last line (the multisampling line), or None."""
     for n, (_, line) in enumerate(lines):
-        if robust.REPORT[3].fullmatch(line):
+        if console.REPORT[3].fullmatch(line):
             return n
     return None
 
 
 def one_run(upper, as_nobody):
     """(seconds from the window to the second picture line, VmHWM KiB, the picture lines, status)."""
-    with robust.XServer() as x, faults.PictureDir(upper, LOWER) as cwd:
+    with xserver.XServer(park_pointer=True) as x, bitmaps.PictureDir(upper, LOWER) as cwd:
         prefix = (AS_NOBODY if as_nobody else []) + ["stdbuf", "-oL"]
-        app = harness.Program(x, cwd=cwd, prefix=prefix)
+        app = viewer.Viewer(x, cwd=cwd, prefix=prefix)
         for path in (cwd, os.path.join(cwd, "img")):
             os.chmod(path, 0o755)
         with app:
@@ -99,10 +95,10 @@ def one_run(upper, as_nobody):
                 def pictures_read():
                     end = report_end(clock.lines)
                     return end is not None and len(clock.lines) >= end + 3
-                harness.wait_until(pictures_read, 120, interval=0.005, what="the picture lines")
+                procs.wait_until(pictures_read, 120, interval=0.005, what="the picture lines")
                 # The peak so far covers the start-up and the uploads; a few info frames later it holds.
                 time.sleep(0.3)
-                peak = robust.resident_kib(app.proc.pid, "VmHWM")
+                peak = procs.resident_kib(app.proc.pid, "VmHWM")
             finally:
                 clock.stop()
             end = report_end(clock.lines)
@@ -115,12 +111,12 @@ def one_run(upper, as_nobody):
             app.tap("Escape")
             status = app.wait_exit()
             if app.stderr():
-                raise harness.HarnessError("stderr: " + app.stderr())
+                raise procs.KitError("stderr: " + app.stderr())
     return seconds, peak, pictures, status
 
 
 def main():
-    harness.ORVANE, harness.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    viewer.ORVANE, viewer.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     if not shutil.which("stdbuf"):
         raise SystemExit("stdbuf (coreutils) is needed to time the lines")

@@ -111,7 +111,7 @@ fi
 canary arm64 "$qemu" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 
 echo "== scenes 1 to 3 end to end:$e2e_builds"
-[ -z "$e2e_builds" ] || scripts/sdl12_library.sh "build-${e2e_builds##* }/orvane"
+[ -z "$e2e_builds" ] || scripts/lib/sdl12_library.sh "build-${e2e_builds##* }/orvane"
 failed=""
 set -- $e2e_pids
 for name in $e2e_builds; do

@@ -197,7 +197,7 @@ fi
 mkdir "$work/package/root/orvane"
 cp "$deb" "$work/package/root/"
 cp "$deb" "$logs/"
-tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh scripts/sdl12_library.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
+tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh scripts/lib/sdl12_library.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
 # Its dependencies are fetched first, so that the check runs without a network.
 in_root "$work/package" "apt-get install -y -q --no-install-recommends --download-only /root/$(basename "$deb")" \
   >>"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }

@@ -22,13 +22,13 @@ compat=$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)
 compat_dir=$(dirname "$compat")
 # Only the program loads libSDL: Xvfb, xdotool and apitrace are not affected.
 compat_path="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-default_file=$(scripts/sdl12_library.sh --file "$orvane")
-compat_file=$(LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh --file "$orvane")
+default_file=$(scripts/lib/sdl12_library.sh --file "$orvane")
+compat_file=$(LD_LIBRARY_PATH=$compat_path scripts/lib/sdl12_library.sh --file "$orvane")
 records="$build/faults-default.jsonl"
 if [ "$compat_file" = "$default_file" ]; then
   # Debian 13 and later: libsdl1.2-compat only links to the one library.
   echo "== end-to-end tests against a second SDL 1.2: none on this release"
-  echo "this release has one SDL 1.2 only, $(scripts/sdl12_library.sh "$orvane" | sed 's/^SDL 1.2: //');"
+  echo "this release has one SDL 1.2 only, $(scripts/lib/sdl12_library.sh "$orvane" | sed 's/^SDL 1.2: //');"
   echo "$compat links to it, so the main run above was the only one and there is no classic/compat comparison"
 else
   case "$(LD_LIBRARY_PATH=$compat_path ldd "$orvane" | grep 'libSDL-1.2')" in
@@ -36,7 +36,7 @@ else
     *) echo "the program does not pick up $compat"; exit 1 ;;
   esac
   echo "== end-to-end tests against the SDL 1.2 compatibility library ($compat_dir)"
-  LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh "$orvane"
+  LD_LIBRARY_PATH=$compat_path scripts/lib/sdl12_library.sh "$orvane"
   rm -f "$build/faults-sdl12-compat.jsonl"
   export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
   export ORVANE_SDL12=sdl12-compat

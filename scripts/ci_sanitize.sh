@@ -58,6 +58,6 @@ fi
 echo "canary end-to-end: the same report fails the start-up test's empty-stderr check"
 
 echo "== unit and end-to-end tests under the sanitizers"
-scripts/sdl12_library.sh build-sanitize/orvane
+scripts/lib/sdl12_library.sh build-sanitize/orvane
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -20,7 +20,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 # Debian's interpreter, which has python3-websocket.
 run_engine() {
-  PYTHONPATH=tests/e2e /usr/bin/python3 tests/web/test_page.py --engine "$1" build-web/test build/orvane \
+  PYTHONPATH=tests:tests/e2e /usr/bin/python3 tests/web/test_page.py --engine "$1" build-web/test build/orvane \
     >"$logs/$1.log" 2>&1
 }
 failed=""

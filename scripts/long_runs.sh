@@ -81,8 +81,8 @@ cat "$out/soak.log" "$out/soak-fixed.log"
 echo "== start-up with broken pictures, $picture_runs runs each"
 compat_dir=$(dirname "$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)")
 compat_path="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-default_sdl=$(scripts/sdl12_library.sh "$orvane")
-compat_sdl=$(LD_LIBRARY_PATH=$compat_path scripts/sdl12_library.sh "$orvane")
+default_sdl=$(scripts/lib/sdl12_library.sh "$orvane")
+compat_sdl=$(LD_LIBRARY_PATH=$compat_path scripts/lib/sdl12_library.sh "$orvane")
 /usr/bin/python3 bench/picture_startup.py "$orvane" "$wm_delete" "$picture_runs" >"$out/pictures-classic.md"
 if [ "$default_sdl" = "$compat_sdl" ]; then
   echo "This release has one SDL 1.2 only; libsdl1.2-compat links to it, so it is not run a second time." \

@@ -22,7 +22,7 @@ dpkg-query -L orvane >"$work/files"
 if command -v man >/dev/null; then
   [ "$(man -w 6 orvane)" = /usr/share/man/man6/orvane.6.gz ] || { echo "man does not find orvane(6)"; exit 1; }
 fi
-scripts/sdl12_library.sh /usr/libexec/orvane/orvane | sed "s/^/the installed viewer loads /"
+scripts/lib/sdl12_library.sh /usr/libexec/orvane/orvane | sed "s/^/the installed viewer loads /"
 /usr/bin/python3 tests/package/test_installed_package.py
 
 echo "== purge, then none of its files may remain"

@@ -30,9 +30,9 @@ scripts/check_layers.sh
 scripts/build.sh
 
 echo "== unit and end-to-end tests"
-scripts/sdl12_library.sh build/orvane
+scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
-ORVANE_SDL12=$(scripts/sdl12_library.sh --kind build/orvane) ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
+ORVANE_SDL12=$(scripts/lib/sdl12_library.sh --kind build/orvane) ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
   ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"

@@ -7,9 +7,8 @@ import sys
 import time
 import unittest
 
-import harness
-import sdl_libraries
-import viewer
+from testkit import console, sdl_libraries, suite, trace, viewer, xserver
+
 
 GLX_RGBA, GLX_DOUBLEBUFFER, GLX_STEREO = 4, 5, 6
 GLX_BUFFER_SIZE, GLX_DEPTH_SIZE = 2, 12
@@ -91,7 +90,7 @@ class ContextReportTest(unittest.TestCase):
         cls.libraries = sdl_libraries.environments()
         cls.runs = {}
         for name, env in cls.libraries.items():
-            with harness.XServer() as x, harness.Program(x, trace=True, env=env) as app:
+            with xserver.XServer() as x, viewer.Viewer(x, trace=True, env=env) as app:
                 app.wait_window()
                 viewer.start_scene(app, "1")
                 time.sleep(0.3)
@@ -99,25 +98,25 @@ class ContextReportTest(unittest.TestCase):
                 app.tap("Escape")
                 status = app.wait_exit()
                 # The compatibility library swaps a cleared frame of its own before the program's.
-                ends = harness.frame_ends(app.trace_path)
-                calls = harness.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])], raw=True) if ends else []
+                ends = trace.frame_ends(app.trace_path)
+                calls = trace.read_calls(app.trace_path, [(0, ends[min(len(ends), 4) - 1])], raw=True) if ends else []
                 cls.runs[name] = (status, app.stdout(), calls, shot)
 
     def test_report_says_what_the_window_draws_with(self):
         for name, (status, stdout, calls, _) in self.runs.items():
             with self.subTest(sdl=name):
                 self.assertEqual(status, 0)
-                setup, report, _ = viewer.split_startup(stdout)
+                setup, report, _ = console.split_startup(stdout)
                 samples, colour, depth = drawn_with(calls)
                 print("%s SDL 1.2: %s; drawn with %s samples, %s colour and %s depth bits"
                       % (name, " | ".join(setup + report), samples, colour, depth), file=sys.stderr)
                 self.assertIsNotNone(samples, "the trace does not tell the samples")
-                self.assertEqual(viewer.reported_samples(report), samples, "\n".join(report))
+                self.assertEqual(console.reported_samples(report), samples, "\n".join(report))
                 if colour is not None:
                     self.assertEqual(report[0], "Frame buffer size: %d / 32" % colour)
                 if depth is not None:
                     self.assertEqual(report[1], "Depth buffer size: %d / 24" % depth)
-                self.assertTrue(any(viewer.lines_match(setup, chain) for chain in viewer.expected_setup_chains(samples)),
+                self.assertTrue(any(console.lines_match(setup, chain) for chain in console.expected_setup_chains(samples)),
                                 "set-up lines do not follow the chain to a %s-sample window:\n%s" % (samples, stdout))
 
     def test_compat_gets_the_multisampling_and_pixels_of_classic(self):
@@ -129,8 +128,8 @@ class ContextReportTest(unittest.TestCase):
             self.skipTest("only one SDL 1.2 here: %s" % compat[0])
         _, classic_out, _, classic_shot = self.runs["classic"]
         _, compat_out, _, compat_shot = self.runs["compat"]
-        _, classic_report, _ = viewer.split_startup(classic_out)
-        _, compat_report, _ = viewer.split_startup(compat_out)
+        _, classic_report, _ = console.split_startup(classic_out)
+        _, compat_report, _ = console.split_startup(compat_out)
         self.assertEqual(compat_report[3], classic_report[3])
         share = far_share(classic_shot, compat_shot)
         print("scene 1, compat against classic: %.4f %% of pixels more than 48 levels apart" % (100 * share),
@@ -140,4 +139,4 @@ class ContextReportTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

@@ -2,23 +2,21 @@
 """The harness cleans up after itself: servers, programs and temporary files, also when a test is killed."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import unittest
 
-import harness
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+from testkit import procs, suite, viewer, xserver
 
 # A test process that starts a server and the traced viewer, reports them, then waits to be killed.
 CHILD = """
-import os, sys, time
-sys.path.insert(0, %r)
-import harness
-harness.ORVANE = %r
-harness.signal.signal(harness.signal.SIGTERM, harness._exit_on_signal)
-with harness.XServer() as x, harness.Program(x, trace=True) as app:
+import signal, time
+from testkit import suite, viewer, xserver
+viewer.ORVANE = %r
+signal.signal(signal.SIGTERM, suite.exit_on_signal)
+with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
     app.wait_window()
     print(x.display, x.proc.pid, app.proc.pid, app.tmpdir, flush=True)
     time.sleep(60)
@@ -60,9 +58,9 @@ def lock_held(display, pid):
 class HarnessTest(unittest.TestCase):
 
     def test_parallel_servers_and_cleanup(self):
-        with harness.XServer() as a, harness.XServer(["-extension", "GLX"], "640x480x16") as b:
+        with xserver.XServer() as a, xserver.XServer(["-extension", "GLX"], "640x480x16") as b:
             self.assertNotEqual(a.display, b.display)
-            with harness.Program(a, trace=True) as app:
+            with viewer.Viewer(a, trace=True) as app:
                 app.wait_window()
                 self.assertEqual(app.geometry()[2:], (1024, 576))
                 below = descendants(app.proc.pid)
@@ -79,7 +77,7 @@ class HarnessTest(unittest.TestCase):
     def test_killed_test_leaves_nothing_behind(self):
         for sig in (signal.SIGTERM, signal.SIGKILL):
             with self.subTest(signal=sig.name):
-                child = subprocess.Popen([sys.executable, "-c", CHILD % (HERE, harness.ORVANE)],
+                child = subprocess.Popen([sys.executable, "-c", CHILD % viewer.ORVANE],
                                          stdout=subprocess.PIPE, text=True)
                 try:
                     display, server, program, tmpdir = child.stdout.readline().split()
@@ -91,15 +89,15 @@ class HarnessTest(unittest.TestCase):
                         child.wait()
                     child.stdout.close()
                 pids = [int(server), int(program)]
-                harness.wait_until(lambda: not any(alive(p) for p in pids), 20,
-                                   what="the server and the program to end")
+                procs.wait_until(lambda: not any(alive(p) for p in pids), 20,
+                                 what="the server and the program to end")
                 # A terminated test still runs its cleanups; a killed one cannot remove its files.
                 if sig == signal.SIGTERM:
                     self.assertFalse(os.path.exists(tmpdir))
-                harness.shutil.rmtree(tmpdir, ignore_errors=True)
+                shutil.rmtree(tmpdir, ignore_errors=True)
                 # The server itself is terminated either way, so it removes its lock file.
                 self.assertFalse(lock_held(display, int(server)), "lock file of %s left behind" % display)
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

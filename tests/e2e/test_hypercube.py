@@ -3,10 +3,8 @@
 
 import unittest
 
-import expected_gl as g
-import harness
-import math4d as m
-import viewer
+from testkit import expected_gl as g, math4d as m, scene_frames, suite, trace, viewer, xserver
+
 
 # Turn key -> (index of the angle it turns, direction).
 TURN_KEYS = {"q": (0, 1), "a": (0, -1), "w": (1, 1), "s": (1, -1), "e": (2, 1), "d": (2, -1)}
@@ -75,14 +73,14 @@ def draw_part(frame, eye):
 class HypercubeTest(unittest.TestCase):
 
     def test_first_frame(self):
-        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+        with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
             app.wait_window()
             viewer.start_scene(app, "1")
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            first = viewer.scene_frame_ranges(app.trace_path)[0]
-            frame = viewer.from_clear(harness.read_ranges(app.trace_path, [first])[0])
+            first = scene_frames.scene_frame_ranges(app.trace_path)[0]
+            frame = trace.from_clear(trace.read_ranges(app.trace_path, [first])[0])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
 
         # The same, in the plain numbers of the model: with all angles 0 the corners with w = -1 lie at
@@ -108,27 +106,27 @@ class HypercubeTest(unittest.TestCase):
 
     def test_turn_keys_and_keypad_0(self):
         script = list(zip(TURN_KEYS, RESETS))
-        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+        with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
             app.wait_window()
             viewer.start_scene(app, "1")
             numlock = "off"
             for key, (lock, reset) in script:
                 # The right arrow turns the camera at the same time; keypad 0 must bring both back.
                 app.hold_frames([key, "Right"], TURN_FRAMES)
-                app.show_frames(harness.KEY_LAG_FRAMES)
+                app.show_frames(viewer.KEY_LAG_FRAMES)
                 if lock != numlock:
                     app.tap("Num_Lock")
                     numlock = lock
                 app.hold_frames([reset], 1)
-                app.show_frames(harness.KEY_LAG_FRAMES)
+                app.show_frames(viewer.KEY_LAG_FRAMES)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
             # The scene's first frame may be the program's first: its set-up, and the library's own
             # frames within it, stay out of it.
-            set_up, _ = harness.frame_bounds(app.trace_path)
-            calls = [c for c in harness.read_calls(app.trace_path) if set_up is None or c.no > set_up]
-        frames = [viewer.from_clear(f) for f in harness.split_frames(calls) if viewer.is_scene_frame(f)]
+            set_up, _ = trace.frame_bounds(app.trace_path)
+            calls = [c for c in trace.read_calls(app.trace_path) if set_up is None or c.no > set_up]
+        frames = [trace.from_clear(f) for f in trace.split_frames(calls) if scene_frames.is_scene_frame(f)]
 
         finder = TurnFinder()
         orbit = OrbitFinder()
@@ -176,4 +174,4 @@ class HypercubeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

@@ -3,10 +3,8 @@
 
 import unittest
 
-import expected_gl as g
-import harness
-import math4d as m
-import viewer
+from testkit import expected_gl as g, math4d as m, scene_frames, suite, trace, viewer, xserver
+
 
 
 def cloud_frame(points, trail_step, history_length, history):
@@ -46,19 +44,19 @@ class CloudTest(unittest.TestCase):
         """Turns the cloud with key for at least frames_held frames, then lets at least frames_after go by."""
         resolution, trail_step, history_length = m.SCENE_CLOUDS[scene]
         points = m.hypersphere_points(resolution)
-        finder = viewer.AngleFinder(points[0], slot, sign)
-        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+        finder = g.AngleFinder(points[0], slot, sign)
+        with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
             app.wait_window()
             viewer.start_scene(app, str(scene))
             app.hold_frames([key], frames_held)
             # The frames just after the release may still have read the key.
-            app.show_frames(frames_after + harness.KEY_LAG_FRAMES)
+            app.show_frames(frames_after + viewer.KEY_LAG_FRAMES)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            ranges = viewer.scene_frame_ranges(app.trace_path)
-            heads = viewer.frame_heads(app.trace_path, ranges)
-            steps = [finder.find(viewer.from_clear(h)) for h in heads]
+            ranges = scene_frames.scene_frame_ranges(app.trace_path)
+            heads = scene_frames.frame_heads(app.trace_path, ranges)
+            steps = [finder.find(trace.from_clear(h)) for h in heads]
             self.assertNotIn(None, steps, "frames whose first point fits no angle of the turn: %r" % steps)
             # Still before the key, one step per frame while it is held, then still again.
             self.assertEqual(steps[0], 0, steps)
@@ -75,10 +73,10 @@ class CloudTest(unittest.TestCase):
             last_open = max(j for j in range(len(steps)) if angle_at(j - (history_length - 1)) != steps[j])
             if last_open != len(steps) - 1:
                 chosen["far end still moving"] = last_open
-            frames = harness.read_ranges(app.trace_path, [ranges[j] for j in chosen.values()])
+            frames = trace.read_ranges(app.trace_path, [ranges[j] for j in chosen.values()])
         for (what, j), frame in zip(chosen.items(), frames):
             with self.subTest(frame=what, index=j):
-                g.assert_calls(viewer.from_clear(frame),
+                g.assert_calls(trace.from_clear(frame),
                                cloud_frame(points, trail_step, history_length, history_of(finder, steps, j)))
         return steps, top, dict(zip(chosen, frames))
 
@@ -86,32 +84,32 @@ class CloudTest(unittest.TestCase):
         resolution, trail_step, history_length = m.SCENE_CLOUDS[2]
         # Turned past the first trail sample, then still for longer than the history.
         steps, top, frames = self.check_cloud(2, "q", 0, 1, trail_step + 1, history_length)
-        before = trails(viewer.from_clear(frames["before the key"]))
+        before = trails(trace.from_clear(frames["before the key"]))
         self.assertEqual(len(before), 3230)
         self.assertTrue(all(len(v) == 9 for _, v in before))
         self.assertTrue(all(all(t == p for t in v) for p, v in before), "a trail off its point before any key")
-        moving = trails(viewer.from_clear(frames["at the release"]))
+        moving = trails(trace.from_clear(frames["at the release"]))
         self.assertTrue(any(any(t != p for t in v) for p, v in moving), "no trail while turning")
         # Once the key is up for history_length - 1 frames every trail lies on its point again.
         self.assertGreaterEqual(len(steps) - 1 - top, history_length - 1,
                                 "too few frames after the release to see the trails collapse: %r" % steps)
-        last = trails(viewer.from_clear(frames["last"]))
+        last = trails(trace.from_clear(frames["last"]))
         self.assertTrue(all(all(t == p for t in v) for p, v in last), "trails left after the release")
         if "far end still moving" in frames:
-            open_end = trails(viewer.from_clear(frames["far end still moving"]))
+            open_end = trails(trace.from_clear(frames["far end still moving"]))
             self.assertTrue(any(v[-1] != p for p, v in open_end), "trail collapsed too early")
 
     def test_sparse_cloud_long_trails(self):
         resolution, trail_step, history_length = m.SCENE_CLOUDS[3]
         # Turned past the first two trail samples; far from collapsing 1001 frames later.
         steps, top, frames = self.check_cloud(3, "d", 2, -1, 2 * trail_step + 1, trail_step)
-        before = trails(viewer.from_clear(frames["before the key"]))
+        before = trails(trace.from_clear(frames["before the key"]))
         self.assertEqual(len(before), 20)
         self.assertTrue(all(len(v) == 201 for _, v in before))
         self.assertTrue(all(all(t == p for t in v) for p, v in before), "a trail off its point before any key")
-        last = trails(viewer.from_clear(frames["last"]))
+        last = trails(trace.from_clear(frames["last"]))
         self.assertTrue(any(any(t != p for t in v) for p, v in last), "no trail after turning")
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

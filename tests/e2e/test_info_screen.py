@@ -1,82 +1,31 @@
 # SPDX-License-Identifier: MIT
 """The info screen of the real viewer: its GL set-up and frames, its picture on screen, and its keys."""
 
-import os
 import shutil
 import tempfile
 import unittest
 
-import expected_gl as g
-import harness
-import math4d as m
-import pictures
-import viewer
+from testkit import console, expected_gl as g, math4d as m, pictures, procs, scene_frames, suite, trace, viewer, xserver
 
-
-def upload_calls(name, picture):
-    """The calls that make one texture: its name, parameters in order, and the picture's upload."""
-    width, height, rows = pictures.read_bmp(os.path.join(harness.REPO, picture))
-    return [("glGenTextures", (1, [name])), ("glBindTexture", (g.GL_TEXTURE_2D, name)),
-            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_S, g.GL_REPEAT)),
-            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_WRAP_T, g.GL_REPEAT)),
-            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_MAG_FILTER, g.GL_LINEAR)),
-            ("glTexParameteri", (g.GL_TEXTURE_2D, g.GL_TEXTURE_MIN_FILTER, g.GL_LINEAR)),
-            ("glTexImage2D", (g.GL_TEXTURE_2D, 0, 3, width, height, 0, g.GL_RGB, g.GL_UNSIGNED_BYTE,
-                              b"".join(rows)))]
-
-
-def strip(name, y0, y1):
-    """One picture strip from y0 up to y1 at z = -1, with t = 0 on its top edge."""
-    corners = [((0.0, 1.0), (-1.0, y0)), ((1.0, 1.0), (1.0, y0)), ((0.0, 0.0), (-1.0, y1)), ((1.0, 0.0), (1.0, y1))]
-    calls = [("glBindTexture", (g.GL_TEXTURE_2D, name)), ("glBegin", (g.GL_TRIANGLE_STRIP,))]
-    for st, xy in corners:
-        calls += [("glTexCoord2f", st), ("glVertex3f", xy + (-1.0,))]
-    return calls + [("glEnd", ())]
-
-
-def info_frame(upper, lower):
-    """One frame of the info screen with the two texture names."""
-    return ([("glClear", (g.GL_COLOR_BUFFER_BIT,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
-             ("glMatrixMode", (g.GL_PROJECTION,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
-             ("glEnable", (g.GL_TEXTURE_2D,)), ("glDisable", (g.GL_FOG,))]
-            + strip(upper, 0.5, 1.0) + strip(lower, 0.0, 0.5)
-            + [("glDisable", (g.GL_TEXTURE_2D,)), ("glEnable", (g.GL_FOG,)), ("glPopMatrix", ()),
-               ("glMatrixMode", (g.GL_MODELVIEW,)), ("glPopMatrix", ()), (g.SWAP, g.ANY)])
-
-
-def perspective(fovy, aspect, near, far):
-    """The column-major matrix of gluPerspective, in double."""
-    f = 1 / m.math.tan(m.math.radians(fovy) / 2)
-    return [f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
-            0, 0, 2 * far * near / (near - far), 0]
-
-
-GL_MAX_TEXTURE_SIZE = 0x0D33
-GL_STATE = [("glEnable", (g.GL_BLEND,)), ("glBlendFunc", (g.GL_SRC_ALPHA, g.GL_ONE_MINUS_SRC_ALPHA)),
-            ("glEnable", (g.GL_FOG,)), ("glFogfv", (g.GL_FOG_COLOR, [0.0, 0.0, 0.0, 0.0])),
-            ("glFogi", (g.GL_FOG_MODE, g.GL_LINEAR)), ("glViewport", (0, 0, 512, 576)),
-            ("glMatrixMode", (g.GL_PROJECTION,)), ("glLoadIdentity", ())]
-GL_STATE_AFTER_PERSPECTIVE = [("glMatrixMode", (g.GL_MODELVIEW,)), ("glColor4f", g.WHITE),
-                              ("glClearColor", (0.0, 0.0, 0.0, 1.0))]
 
 
 class InfoScreenTraceTest(unittest.TestCase):
     """The traced info screen, left with Escape or a window close after keypad digits."""
 
     def run_info_screen(self, how):
-        with harness.XServer() as x, harness.Program(x, trace=True) as app:
+        with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
             app.wait_window()
             for keys in (["KP_1", "KP_2", "KP_3"], ["KP_End", "KP_Down", "KP_Next"]):
                 for key in keys:
                     app.hold_frames([key], 1)
-            app.show_frames(harness.KEY_LAG_FRAMES)
+            app.show_frames(viewer.KEY_LAG_FRAMES)
             still_info = not viewer.showing_scene(app.screenshot())
             if how == "escape":
                 app.tap("Escape")
             else:
                 app.close_window()
             status = app.wait_exit()
-            return status, app.stdout(), app.stderr_without_apitrace(), still_info, harness.read_calls(app.trace_path)
+            return status, app.stdout(), app.stderr_without_apitrace(), still_info, trace.read_calls(app.trace_path)
 
     def test_gl_set_up_frames_and_quit(self):
         for how in ("escape", "close"):
@@ -85,27 +34,27 @@ class InfoScreenTraceTest(unittest.TestCase):
                 self.assertEqual(status, 0)
                 self.assertEqual(stderr, "")
                 self.assertTrue(still_info, "a keypad digit started a scene")
-                _, _, reader = viewer.split_startup(stdout)
-                self.assertEqual(reader, [viewer.reader_line(p) for p in viewer.PICTURES])
+                _, _, reader = console.split_startup(stdout)
+                self.assertEqual(reader, [console.reader_line(p) for p in pictures.PICTURES])
                 self.check_calls(calls)
 
     def check_calls(self, calls):
         names = [c.name for c in calls]
-        i = g.match_calls(calls, GL_STATE, names.index("glEnable"))
+        i = g.match_calls(calls, g.GL_STATE, names.index("glEnable"))
         self.assertEqual(calls[i].name, "glMultMatrixd", "gluPerspective")
-        for got, want in zip(calls[i].args[0], perspective(65, m.f32(512 / 576), 0.1, 100)):
+        for got, want in zip(calls[i].args[0], g.perspective(65, m.f32(512 / 576), 0.1, 100)):
             self.assertAlmostEqual(got, want, places=6)
-        i = g.match_calls(calls, GL_STATE_AFTER_PERSPECTIVE, i + 1)
+        i = g.match_calls(calls, g.GL_STATE_AFTER_PERSPECTIVE, i + 1)
         # The texture size limit, which the reader holds each picture to.
-        i = g.match_calls(calls, [("glGetIntegerv", (GL_MAX_TEXTURE_SIZE, [g.ANY]))], i)
+        i = g.match_calls(calls, [("glGetIntegerv", (g.GL_MAX_TEXTURE_SIZE, [g.ANY]))], i)
 
         upper, lower = calls[i].args[1][0], calls[i + 7].args[1][0]
         self.assertNotEqual(upper, lower)
-        i = g.match_calls(calls, upload_calls(upper, viewer.PICTURES[0]) + upload_calls(lower, viewer.PICTURES[1]), i)
+        i = g.match_calls(calls, g.upload_calls(upper, pictures.PICTURES[0]) + g.upload_calls(lower, pictures.PICTURES[1]), i)
 
         frames = 0
         while calls[i].name == "glClear":
-            i = g.match_calls(calls, info_frame(upper, lower), i)
+            i = g.match_calls(calls, g.info_frame(upper, lower), i)
             frames += 1
         self.assertGreaterEqual(frames, 10)
         i = g.match_calls(calls, [("glDeleteTextures", (1, [upper])), ("glDeleteTextures", (1, [lower]))], i)
@@ -117,12 +66,12 @@ class InfoScreenTraceTest(unittest.TestCase):
 class InfoScreenPictureTest(unittest.TestCase):
 
     def test_pictures_upright_in_the_top_of_the_left_half(self):
-        with harness.XServer() as x, harness.Program(x) as app:
+        with xserver.XServer() as x, viewer.Viewer(x) as app:
             app.wait_window()
             def pictures_shown():
                 shot = app.screenshot()
                 return shot if shot.region_mean(0, 0, 512, 288) != (0, 0, 0) else None
-            shot = harness.wait_until(pictures_shown, 10, what="the pictures")
+            shot = procs.wait_until(pictures_shown, 10, what="the pictures")
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
         self.assertEqual((shot.width, shot.height), (1024, 576))
@@ -134,7 +83,7 @@ class InfoScreenPictureTest(unittest.TestCase):
                 dst = 3 * shot.width * (n * 144 + y)
                 flipped[dst:dst + 1536] = want[src:src + 1536]
 
-        for n, picture in enumerate(viewer.PICTURES):
+        for n, picture in enumerate(pictures.PICTURES):
             with self.subTest(picture=picture):
                 y0, y1 = 144 * n, 144 * (n + 1)
                 error = pictures.mean_difference(shot, want, y0, y1)
@@ -156,13 +105,13 @@ class SceneChoiceTest(unittest.TestCase):
         scenes = {"1": (g.GL_LINES, 32), "2": (g.GL_POINTS, 3230), "3": (g.GL_POINTS, 20)}
         for key, (primitive, count) in scenes.items():
             with self.subTest(key=key):
-                with harness.XServer() as x, harness.Program(x, trace=True) as app:
+                with xserver.XServer() as x, viewer.Viewer(x, trace=True) as app:
                     app.wait_window()
                     viewer.start_scene(app, key)
                     app.tap("Escape")
                     self.assertEqual(app.wait_exit(), 0)
-                    first = viewer.scene_frame_ranges(app.trace_path)[0]
-                    calls = harness.read_ranges(app.trace_path, [first])[0]
+                    first = scene_frames.scene_frame_ranges(app.trace_path)[0]
+                    calls = trace.read_ranges(app.trace_path, [first])[0]
                 # The key is seen before anything is drawn: the textures go, then the scene's first frame
                 # (after the last info frame, or, with the key down before the first, after the uploads).
                 names = [c.name for c in calls]
@@ -182,25 +131,25 @@ class NoPicturesTest(unittest.TestCase):
     def test_missing_pictures(self):
         workdir = tempfile.mkdtemp(prefix="orvane-nopics-")
         try:
-            with harness.XServer() as x, harness.Program(x, cwd=workdir, trace=True) as app:
+            with xserver.XServer() as x, viewer.Viewer(x, cwd=workdir, trace=True) as app:
                 app.wait_window()
                 viewer.start_scene(app, "1")
                 app.tap("Escape")
                 self.assertEqual(app.wait_exit(), 0)
-                _, _, reader = viewer.split_startup(app.stdout())
+                _, _, reader = console.split_startup(app.stdout())
                 self.assertEqual(reader, ["Couldn't open file img/info1.bmp!", "Couldn't open file img/info2.bmp!"])
                 self.assertEqual(app.stderr_without_apitrace(), "")
-                first = viewer.scene_frame_ranges(app.trace_path)[0]
-                calls = harness.read_calls(app.trace_path, [(0, first[1])])
+                first = scene_frames.scene_frame_ranges(app.trace_path)[0]
+                calls = trace.read_calls(app.trace_path, [(0, first[1])])
         finally:
             shutil.rmtree(workdir, ignore_errors=True)
         names = [c.name for c in calls]
         self.assertNotIn("glTexImage2D", names)
         self.assertEqual(names.count("glTexParameteri"), 8, "both textures still get their parameters")
         self.assertEqual(names.count("glGenTextures"), 2)
-        frame = viewer.from_clear(calls[names.index("glDeleteTextures"):])
+        frame = trace.from_clear(calls[names.index("glDeleteTextures"):])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

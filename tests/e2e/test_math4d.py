@@ -4,8 +4,8 @@
 import math
 import unittest
 
-import harness
-import math4d as m
+from testkit import math4d as m, suite
+
 
 f32 = m.f32
 
@@ -59,4 +59,4 @@ class ReferenceTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

@@ -5,8 +5,8 @@ import os
 import signal
 import unittest
 
-import harness
-import viewer
+from testkit import console, pictures, procs, suite, viewer, xserver
+
 
 # Screens whose GLX visuals end the fallback chain at different attempts.
 SERVERS = {"24-bit": ([], "1024x768x24"), "16-bit": ([], "1024x768x16")}
@@ -24,7 +24,7 @@ class StartupTest(unittest.TestCase):
     def run_viewer(self, server, where, how):
         """Runs the viewer to the given screen, quits it the given way; returns (status, stdout, stderr)."""
         extra, screen = SERVERS[server]
-        with harness.XServer(extra, screen) as x, harness.Program(x) as app:
+        with xserver.XServer(extra, screen) as x, viewer.Viewer(x) as app:
             app.wait_window()
             if where == "scene 1":
                 viewer.start_scene(app, "1")
@@ -33,14 +33,14 @@ class StartupTest(unittest.TestCase):
             return status, app.stdout(), app.stderr()
 
     def check_stdout(self, stdout):
-        setup, report, rest = viewer.split_startup(stdout)
-        samples = viewer.reported_samples(report)
-        chains = viewer.expected_setup_chains(samples)
+        setup, report, rest = console.split_startup(stdout)
+        samples = console.reported_samples(report)
+        chains = console.expected_setup_chains(samples)
         self.assertTrue(chains, "no attempt asks for %d samples:\n%s" % (samples, stdout))
-        self.assertTrue(any(viewer.lines_match(setup, chain) for chain in chains),
+        self.assertTrue(any(console.lines_match(setup, chain) for chain in chains),
                         "set-up lines do not follow the fallback chain to a %d-sample context:\n%s"
                         % (samples, stdout))
-        self.assertEqual(rest, [viewer.reader_line(p) for p in viewer.PICTURES])
+        self.assertEqual(rest, [console.reader_line(p) for p in pictures.PICTURES])
         return setup, report
 
     def test_console_lines_and_exit_status(self):
@@ -62,11 +62,11 @@ class OutputTest(unittest.TestCase):
     def test_lines_arrive_while_running_and_survive_a_kill(self):
         # (where stdout goes, whether the viewer is killed with SIGKILL before the lines are read)
         for sink, killed in (("pipe", False), ("pipe", True), ("file", True)):
-            with self.subTest(stdout=sink, killed=killed), harness.XServer() as x, \
-                    harness.Program(x, stdout_pipe=sink == "pipe") as app:
+            with self.subTest(stdout=sink, killed=killed), xserver.XServer() as x, \
+                    viewer.Viewer(x, stdout_pipe=sink == "pipe") as app:
                 app.wait_window()
                 # Once the pictures show, every start-up line has been printed.
-                harness.wait_until(lambda: app.screenshot().region_mean(0, 0, 512, 288) != (0, 0, 0), 10,
+                procs.wait_until(lambda: app.screenshot().region_mean(0, 0, 512, 288) != (0, 0, 0), 10,
                                    what="the pictures")
                 if killed:
                     os.killpg(app.proc.pid, signal.SIGKILL)
@@ -74,12 +74,12 @@ class OutputTest(unittest.TestCase):
                 stdout = app.read_pipe() if sink == "pipe" else app.stdout()
                 if not killed:
                     self.assertTrue(app.running(), "the viewer ended before its lines were read")
-                setup, report, rest = viewer.split_startup(stdout)
-                self.assertEqual(rest, [viewer.reader_line(p) for p in viewer.PICTURES])
+                setup, report, rest = console.split_startup(stdout)
+                self.assertEqual(rest, [console.reader_line(p) for p in pictures.PICTURES])
                 if not killed:
                     app.tap("Escape")
                     self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

@@ -4,8 +4,8 @@
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "robustness"))
-import bitmaps  # noqa: E402
+from testkit import bitmaps
+
 
 SEEDS = {
     "valid_24bit_4x2.bmp": bitmaps.bmp(4, 2),

@@ -13,8 +13,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-import harness  # noqa: E402
+from testkit import procs, viewer, xserver
+
 
 BUILD_DIR = None
 
@@ -52,11 +52,11 @@ class InstalledLauncher(unittest.TestCase):
         self.assertIn("TryExec=%s" % self.launcher, lines)
 
     def check_run(self, binary, env=None):
-        with harness.XServer() as xserver, \
-                harness.Program(xserver, binary=binary, cwd=self.elsewhere, env=env) as app:
+        with xserver.XServer() as x, \
+                viewer.Viewer(x, binary=binary, cwd=self.elsewhere, env=env) as app:
             try:
                 app.wait_window()
-            except harness.HarnessError as error:
+            except procs.KitError as error:
                 self.fail("%s\nstdout:\n%s\nstderr:\n%s" % (error, app.stdout(), app.stderr()))
             app.tap("Escape")
             status = app.wait_exit()

@@ -10,16 +10,12 @@ Usage: test_installed_package.py [unittest arguments]  (run after dpkg -i)
 """
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
+from testkit import console, expected_gl as g, pictures, procs, scene_frames, trace, viewer, xserver
+
 E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e")
-sys.path.insert(0, E2E)
-import expected_gl as g  # noqa: E402
-import harness  # noqa: E402
-import viewer  # noqa: E402
-from pictures import read_bmp  # noqa: E402
 
 ENTRY = "/usr/share/applications/orvane.desktop"
 # Where the package puts the pictures (Debian's games layout).
@@ -107,10 +103,10 @@ class InstalledPackage(unittest.TestCase):
         self.assertTrue(os.path.isabs(argv[0]) and os.access(argv[0], os.X_OK), argv)
         self.assertEqual(entry["TryExec"], argv[0])
 
-        with harness.XServer() as x, harness.Program(x, binary=argv[0], cwd=self.elsewhere, trace=True) as app:
+        with xserver.XServer() as x, viewer.Viewer(x, binary=argv[0], cwd=self.elsewhere, trace=True) as app:
             try:
                 app.wait_window()
-            except harness.HarnessError as error:
+            except procs.KitError as error:
                 self.fail("%s\nstdout:\n%s\nstderr:\n%s" % (error, app.stdout(), app.stderr()))
             viewer.start_scene(app, "1")
             app.tap("Escape")
@@ -118,23 +114,23 @@ class InstalledPackage(unittest.TestCase):
             stdout = app.stdout()
             self.assertEqual(status, 0, stdout)
             self.assertEqual(app.stderr_without_apitrace(), "")
-            first = viewer.scene_frame_ranges(app.trace_path)[0]
-            calls = harness.read_calls(app.trace_path, [(0, first[1])])
+            first = scene_frames.scene_frame_ranges(app.trace_path)[0]
+            calls = trace.read_calls(app.trace_path, [(0, first[1])])
 
         # Both installed pictures read (the working directory has none) and uploaded as they are.
-        _, _, after = viewer.split_startup(stdout)
-        pictures = [os.path.join(PICTURE_DIR, p) for p in viewer.PICTURES]
-        self.assertEqual(after, [viewer.reader_line(p, cwd=PICTURE_DIR) for p in viewer.PICTURES], stdout)
+        _, _, after = console.split_startup(stdout)
+        pictures = [os.path.join(PICTURE_DIR, p) for p in pictures.PICTURES]
+        self.assertEqual(after, [console.reader_line(p, cwd=PICTURE_DIR) for p in pictures.PICTURES], stdout)
         self.assertTrue(all(line.startswith("Loaded ") for line in after), stdout)
         uploads = [c.args for c in calls if c.name == "glTexImage2D"]
         self.assertEqual(len(uploads), 2)
         for args, path in zip(uploads, pictures):
-            width, height, rows = read_bmp(path)
+            width, height, rows = pictures.read_bmp(path)
             self.assertEqual(args, (g.GL_TEXTURE_2D, 0, 3, width, height, 0, g.GL_RGB, g.GL_UNSIGNED_BYTE,
                                     b"".join(rows)), path)
 
         # Scene 1's first frame, every call against the reference.
-        frame = viewer.from_clear([c for c in calls if c.no >= first[0]])
+        frame = trace.from_clear([c for c in calls if c.no >= first[0]])
         g.assert_calls(frame, g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))))
 
 

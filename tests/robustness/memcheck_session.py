@@ -16,11 +16,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import robust  # noqa: E402
-from robust import harness  # noqa: E402
+from testkit import REPO, procs, viewer, xserver
 
-SUPPRESSIONS = os.path.join(robust.HERE, "memcheck.supp")
+
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "memcheck.supp")
 VALGRIND = ["valgrind", "--tool=memcheck", "--leak-check=full",
             "--show-leak-kinds=definite,indirect", "--errors-for-leak-kinds=definite,indirect",
             "--error-exitcode=99", "--keep-debuginfo=yes", "--num-callers=40",
@@ -67,12 +66,12 @@ def session(app, digit):
     """The keys of one run: the scene's digit (if any), turn and camera keys, a reset, Escape."""
     app.wait_window(timeout=240)
     # Under valgrind the first frames take long: wait for the pictures on the left.
-    harness.wait_until(lambda: shows_something(app, 0, 512), 240, 1.0, "the info screen")
+    procs.wait_until(lambda: shows_something(app, 0, 512), 240, 1.0, "the info screen")
     if digit:
         # The info screen leaves the right half black; a scene draws an eye view there.
         app.key_down(digit)
         try:
-            harness.wait_until(lambda: shows_something(app, 520, 1016), 240, 1.0, "scene " + digit)
+            procs.wait_until(lambda: shows_something(app, 520, 1016), 240, 1.0, "scene " + digit)
         finally:
             app.key_up(digit)
     # However slow the frames under valgrind, each group of keys acts in a few of them.
@@ -84,7 +83,7 @@ def session(app, digit):
 
 
 def main():
-    binary, harness.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    binary, viewer.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     log_dir = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="orvane-memcheck-")
     os.makedirs(log_dir, exist_ok=True)
     failed = False
@@ -92,8 +91,8 @@ def main():
     for name, digit in RUNS:
         log = os.path.join(log_dir, "memcheck-%s.log" % name.replace(" ", "-"))
         started = time.monotonic()
-        with robust.XServer() as x, \
-                harness.Program(x, binary=wrapper(log_dir, binary, log), cwd=harness.REPO) as app:
+        with xserver.XServer(park_pointer=True) as x, \
+                viewer.Viewer(x, binary=wrapper(log_dir, binary, log), cwd=REPO) as app:
             status = session(app, digit)
             stderr = app.stderr()
         found = figures(log)

@@ -11,10 +11,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import robust  # noqa: E402
-from robust import harness  # noqa: E402
-import viewer  # noqa: E402
+from testkit import REPO, procs, viewer, xserver
+
 
 TURN_KEYS = ["q", "w", "e"]
 ALLOWED_GROWTH_KIB = 1024
@@ -30,16 +28,16 @@ def window_high(app, seconds):
     readings = []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        readings.append(robust.resident_kib(app.proc.pid))
+        readings.append(procs.resident_kib(app.proc.pid))
         time.sleep(SAMPLE_PERIOD)
     return max(readings), min(readings)
 
 
 def main():
-    binary, harness.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    binary, viewer.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
     every = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
-    with robust.XServer() as x, harness.Program(x, binary=binary, cwd=harness.REPO) as app:
+    with xserver.XServer(park_pointer=True) as x, viewer.Viewer(x, binary=binary, cwd=REPO) as app:
         app.wait_window()
         app.show_frames(2)
         # A soak of the info screen would pass as well: hold 2 until the cloud shows.
@@ -49,15 +47,15 @@ def main():
         try:
             time.sleep(1.0)
             first, first_low = window_high(app, WINDOW)
-            first_peak = robust.resident_kib(app.proc.pid, "VmHWM")
+            first_peak = procs.resident_kib(app.proc.pid, "VmHWM")
             while every and time.monotonic() - started + every + WINDOW <= seconds:
                 high, low = window_high(app, every)
                 print("soak: at %4.0f s VmRSS high %d KiB, low %d KiB, VmHWM %d KiB"
-                      % (time.monotonic() - started, high, low, robust.resident_kib(app.proc.pid, "VmHWM")),
+                      % (time.monotonic() - started, high, low, procs.resident_kib(app.proc.pid, "VmHWM")),
                       flush=True)
             time.sleep(max(0.0, seconds - WINDOW - (time.monotonic() - started)))
             last, last_low = window_high(app, WINDOW)
-            last_peak = robust.resident_kib(app.proc.pid, "VmHWM")
+            last_peak = procs.resident_kib(app.proc.pid, "VmHWM")
             held = time.monotonic() - started
         finally:
             app.key_up(*TURN_KEYS)

@@ -11,15 +11,12 @@ import os
 import pwd
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import bitmaps  # noqa: E402
-import robust  # noqa: E402
-from robust import harness  # noqa: E402
-import viewer  # noqa: E402
+import fault_record
+from testkit import bitmaps, console, expected_gl as g, procs, scene_frames, suite, trace, viewer, xserver
+
 
 # Exit status of a start-up that found no video mode.
 STATUS_NO_VIDEO_MODE = 2
@@ -28,26 +25,12 @@ GOOD_24 = bitmaps.bmp(64, 16)
 GOOD_32 = bitmaps.bmp(64, 16, bits=32)
 SCENE_KEYS = {1: "1", 2: "2", 3: "3"}
 
-# GL_MAX_TEXTURE_SIZE of llvmpipe, the GL of every run here; each traced run checks it.
-TEXTURE_LIMIT = 16384
-GL_MAX_TEXTURE_SIZE = 0x0D33
-
-
 def past_limit(width, height):
-    return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, TEXTURE_LIMIT)
+    return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, bitmaps.TEXTURE_LIMIT)
 
 
 def not_regular(name):
     return "Couldn't open file img/%s: not a regular file!" % name
-
-
-def unreadable(data):
-    """A picture file that only its owner may write, and nobody read."""
-    def make(path):
-        with open(path, "wb") as f:
-            f.write(data)
-        os.chmod(path, 0o200)
-    return make
 
 
 def copied_environment(copy_dir):
@@ -66,35 +49,13 @@ def copied_environment(copy_dir):
     return settings
 
 
-class PictureDir:
-    """A working directory of its own whose img/ holds the given picture files: bytes
-    for a file, None for none, or a function that makes the entry at the path given."""
-
-    def __init__(self, info1, info2):
-        self.path = tempfile.mkdtemp(prefix="orvane-faults-")
-        os.mkdir(os.path.join(self.path, "img"))
-        for name, data in (("info1.bmp", info1), ("info2.bmp", info2)):
-            path = os.path.join(self.path, "img", name)
-            if callable(data):
-                data(path)
-            elif data is not None:
-                with open(path, "wb") as f:
-                    f.write(data)
-
-    def __enter__(self):
-        return self.path
-
-    def __exit__(self, *exc):
-        shutil.rmtree(self.path, ignore_errors=True)
-
-
 class Case(unittest.TestCase):
     maxDiff = None  # a sanitizer's report on stderr is shown whole
 
     def finish(self, app, case, status=0):
         """Checks the exit status and the empty stderr, and records the case."""
         stdout = app.stdout()
-        robust.record(case, app.status, stdout)
+        fault_record.record(case, app.status, stdout)
         # Stderr first: a sanitizer's report there also changes the status.
         stderr = app.stderr_without_apitrace() if app.trace else app.stderr()
         self.assertEqual(stderr, "", "stderr of %s" % case)
@@ -113,12 +74,12 @@ class Case(unittest.TestCase):
 
 class DisplayFaults(Case):
     def expect_no_window(self, case, server_args=(), env=None):
-        with robust.XServer(extra_args=server_args) as x, \
-                PictureDir(GOOD_24, GOOD_24) as cwd, \
-                harness.Program(x, cwd=cwd, env=env) as app:
+        with xserver.XServer(park_pointer=True, extra_args=server_args) as x, \
+                bitmaps.PictureDir(GOOD_24, GOOD_24) as cwd, \
+                viewer.Viewer(x, cwd=cwd, env=env) as app:
             app.wait_exit()
             lines = self.finish(app, case, STATUS_NO_VIDEO_MODE)
-        robust.check_lines(self, viewer.chain_lines(10, False), lines)
+        console.check_lines(self, console.chain_lines(10, False), lines)
 
     def test_dummy_video_driver_fails_all_ten_attempts(self):
         env = dict(os.environ, SDL_VIDEODRIVER="dummy")
@@ -131,9 +92,9 @@ class DisplayFaults(Case):
     def test_16_bit_screen_opens_a_window_and_runs_scene_1(self):
         # Not traced: under apitrace on this screen LeakSanitizer's exit scan
         # meets a corrupt dynamic TLS entry and dies, in the sanitizer build.
-        with robust.XServer(screen="1024x768x16") as x, \
-                PictureDir(GOOD_24, GOOD_32) as cwd, \
-                harness.Program(x, cwd=cwd) as app:
+        with xserver.XServer(park_pointer=True, screen="1024x768x16") as x, \
+                bitmaps.PictureDir(GOOD_24, GOOD_32) as cwd, \
+                viewer.Viewer(x, cwd=cwd) as app:
             app.wait_window()
             app.show_frames(2)
             viewer.start_scene(app, "1")
@@ -142,7 +103,7 @@ class DisplayFaults(Case):
             app.tap("Escape")
             app.wait_exit()
             lines = self.finish(app, "Xvfb 16-bit screen, scene 1")
-        _, rest = robust.split_startup(self, lines)
+        _, rest = console.check_startup(self, lines)
         self.assertEqual(rest, ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."])
         # Both eye views show the hypercube: white edges and the faces' red
         # (the info screen leaves the right half black).
@@ -171,7 +132,7 @@ class PictureFaults(Case):
         # Exactly at the limit, a texture the GL takes: a 16384 x 1 strip of 255s
         # (48 KiB) keeps the start-up as quick as a normal one, where 16384 x 16384
         # would allocate and upload 805 MB and test the machine rather than the reader.
-        ("upper picture claims %d x 1 in 54 bytes" % TEXTURE_LIMIT, bitmaps.header_only(TEXTURE_LIMIT, 1),
+        ("upper picture claims %d x 1 in 54 bytes" % bitmaps.TEXTURE_LIMIT, bitmaps.header_only(bitmaps.TEXTURE_LIMIT, 1),
          GOOD_24, ["Loaded 24 bit bmp.", "Loaded 24 bit bmp."], (True, True), 1),
         # Paths that are no regular file; opening the FIFO must not wait for a writer.
         ("upper picture is a FIFO", os.mkfifo, GOOD_24,
@@ -185,8 +146,8 @@ class PictureFaults(Case):
     def run_with_pictures(self, case, info1, info2, scene, prefix=(), binary=None):
         """Runs the scene with these pictures under a tracer; returns (reader lines,
         the calls of the opening frames, the first frame drawn, scenes)."""
-        with robust.XServer() as x, PictureDir(info1, info2) as cwd:
-            app = harness.Program(x, binary=binary, cwd=cwd, trace=True, prefix=prefix)
+        with xserver.XServer(park_pointer=True) as x, bitmaps.PictureDir(info1, info2) as cwd:
+            app = viewer.Viewer(x, binary=binary, cwd=cwd, trace=True, prefix=prefix)
             if prefix:
                 # The other user reaches the pictures and writes the trace.
                 for path in (cwd, os.path.join(cwd, "img")):
@@ -195,25 +156,25 @@ class PictureFaults(Case):
             with app:
                 self.run_scene(app, scene)
                 lines = self.finish(app, "%s, scene %d" % (case, scene))
-                _, reader = robust.split_startup(self, lines)
-                ends = harness.frame_ends(app.trace_path)
+                _, reader = console.check_startup(self, lines)
+                ends = trace.frame_ends(app.trace_path)
                 self.assertTrue(ends, "no frame was shown")
-                opening, first = robust.opening_calls(app.trace_path, ends)
-                scenes = robust.scenes_in_trace(app.trace_path)
-        limits = [c.args[1] for c in opening if c.name == "glGetIntegerv" and c.args[0] == GL_MAX_TEXTURE_SIZE]
-        self.assertEqual(limits, [[TEXTURE_LIMIT]], "the GL's texture size limit, asked once")
+                opening, first = scene_frames.opening_calls(app.trace_path, ends)
+                scenes = scene_frames.scenes_in_trace(app.trace_path)
+        limits = [c.args[1] for c in opening if c.name == "glGetIntegerv" and c.args[0] == g.GL_MAX_TEXTURE_SIZE]
+        self.assertEqual(limits, [[bitmaps.TEXTURE_LIMIT]], "the GL's texture size limit, asked once")
         return reader, opening, first, scenes
 
     def check_pictures(self, run, reader_lines, images, scene):
         reader, opening, first_frame, (first, last, frames) = run
         self.assertEqual(reader, reader_lines)
-        uploads = robust.texture_uploads(opening)
+        uploads = scene_frames.texture_uploads(opening)
         self.assertEqual(len(uploads), 2, uploads)
         upper, lower = list(uploads)
         self.assertEqual((uploads[upper] == 1, uploads[lower] == 1), images, uploads)
         self.assertLessEqual(max(uploads.values()), 1, uploads)
         # Both strips are still drawn, each with its own texture bound.
-        self.assertEqual(robust.strips_by_texture(first_frame), [upper, lower])
+        self.assertEqual(scene_frames.strips_by_texture(first_frame), [upper, lower])
         self.assertEqual((first, last), (0, scene), "%d frames" % frames)
 
     def test_broken_pictures_leave_their_strips_without_an_image(self):
@@ -233,17 +194,17 @@ class PictureFaults(Case):
             os.chown(home, pwd.getpwnam("nobody").pw_uid, grp.getgrnam("nogroup").gr_gid)
             prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
                       "env", "HOME=" + home, "XDG_CACHE_HOME=" + os.path.join(home, ".cache")]
-            reachable = subprocess.run(prefix + ["test", "-x", harness.ORVANE], stdout=subprocess.DEVNULL,
+            reachable = subprocess.run(prefix + ["test", "-x", viewer.ORVANE], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL).returncode == 0
             if not reachable:
                 copy_dir = tempfile.mkdtemp(prefix="orvane-nobody-")
                 self.addCleanup(shutil.rmtree, copy_dir, True)
                 os.chmod(copy_dir, 0o755)
-                binary = shutil.copy(harness.ORVANE, copy_dir)
+                binary = shutil.copy(viewer.ORVANE, copy_dir)
                 # Set before the user changes, since every program started as nobody loads the preloads.
                 prefix = ["env"] + copied_environment(copy_dir) + prefix
         case = "upper picture without read permission" + (" (run as nobody)" if prefix else "")
-        run = self.run_with_pictures(case, unreadable(GOOD_24), GOOD_32, 1, prefix, binary)
+        run = self.run_with_pictures(case, bitmaps.unreadable(GOOD_24), GOOD_32, 1, prefix, binary)
         self.check_pictures(run, ["Couldn't open file img/info1.bmp!", "Loaded 32 bit bmp."], (False, True), 1)
 
     def test_every_scene_is_reachable_without_usable_pictures(self):
@@ -254,7 +215,7 @@ class PictureFaults(Case):
                     "no usable picture", overflowing, unsupported, scene)
                 self.assertEqual(reader, [past_limit(1431655766, 1),
                                           "Bitmap format 16 bits per pixel not supported!"])
-                self.assertEqual(sorted(robust.texture_uploads(opening).values()), [0, 0])
+                self.assertEqual(sorted(scene_frames.texture_uploads(opening).values()), [0, 0])
                 self.assertEqual((first, last), (0, scene), "%d frames" % frames)
 
 
@@ -262,21 +223,21 @@ class QuitPaths(Case):
     READER = ["Loaded 24 bit bmp.", "Loaded 32 bit bmp."]
 
     def test_window_close_on_the_info_screen(self):
-        with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
-                harness.Program(x, cwd=cwd, trace=True) as app:
+        with xserver.XServer(park_pointer=True) as x, bitmaps.PictureDir(GOOD_24, GOOD_32) as cwd, \
+                viewer.Viewer(x, cwd=cwd, trace=True) as app:
             app.wait_window()
             app.show_frames(2)
             app.close_window()
             app.wait_exit()
             lines = self.finish(app, "window closed on the info screen")
-            _, rest = robust.split_startup(self, lines)
+            _, rest = console.check_startup(self, lines)
             self.assertEqual(rest, self.READER)
-            first, last, frames = robust.scenes_in_trace(app.trace_path)
+            first, last, frames = scene_frames.scenes_in_trace(app.trace_path)
         self.assertEqual((first, last), (0, 0), "%d frames" % frames)
 
     def test_window_close_during_a_scene(self):
-        with robust.XServer() as x, PictureDir(GOOD_24, GOOD_32) as cwd, \
-                harness.Program(x, cwd=cwd, trace=True) as app:
+        with xserver.XServer(park_pointer=True) as x, bitmaps.PictureDir(GOOD_24, GOOD_32) as cwd, \
+                viewer.Viewer(x, cwd=cwd, trace=True) as app:
             app.wait_window()
             app.show_frames(2)
             viewer.start_scene(app, "3")
@@ -284,35 +245,35 @@ class QuitPaths(Case):
             app.close_window()
             app.wait_exit()
             lines = self.finish(app, "window closed during scene 3")
-            _, rest = robust.split_startup(self, lines)
+            _, rest = console.check_startup(self, lines)
             self.assertEqual(rest, self.READER)
-            first, last, frames = robust.scenes_in_trace(app.trace_path)
+            first, last, frames = scene_frames.scenes_in_trace(app.trace_path)
         self.assertEqual((first, last), (0, 3), "%d frames" % frames)
 
     def test_escape_and_a_digit_in_one_poll_quit_without_a_scene(self):
         # The digit alone, sent the same way, shows that both keys arrive in one poll and are seen.
         for keys, case, scene in ((["Escape", "1"], "Escape and 1 in one poll", 0),
                                   (["1"], "1 alone while stopped (control)", 1)):
-            with self.subTest(keys=keys), robust.XServer() as x, \
-                    PictureDir(GOOD_24, GOOD_32) as cwd, \
-                    harness.Program(x, cwd=cwd, trace=True) as app:
+            with self.subTest(keys=keys), xserver.XServer(park_pointer=True) as x, \
+                    bitmaps.PictureDir(GOOD_24, GOOD_32) as cwd, \
+                    viewer.Viewer(x, cwd=cwd, trace=True) as app:
                 app.wait_window()
                 app.show_frames(2)
-                robust.stopped_key_down(app, keys)
+                viewer.stopped_key_down(app, keys)
                 try:
                     if scene:
-                        harness.wait_until(lambda: viewer.showing_scene(app.screenshot()), harness.HOLD_TIMEOUT,
+                        procs.wait_until(lambda: viewer.showing_scene(app.screenshot()), viewer.HOLD_TIMEOUT,
                                            0.05, "scene %d" % scene)
                         app.tap("Escape")
                     app.wait_exit()
                 finally:
                     app.key_up(*keys)
                 lines = self.finish(app, case)
-                _, rest = robust.split_startup(self, lines)
+                _, rest = console.check_startup(self, lines)
                 self.assertEqual(rest, self.READER)
-                first, last, frames = robust.scenes_in_trace(app.trace_path)
+                first, last, frames = scene_frames.scenes_in_trace(app.trace_path)
                 self.assertEqual((first, last), (0, scene), "%d frames" % frames)
 
 
 if __name__ == "__main__":
-    harness.main()
+    suite.main()

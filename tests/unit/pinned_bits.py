@@ -13,9 +13,9 @@ import os
 import struct
 import sys
 
+from testkit import math4d as m
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import math4d as m  # noqa: E402
 
 f32 = m.f32
 HEADER = os.path.join(HERE, "pinned_bits.h")

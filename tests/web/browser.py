@@ -42,6 +42,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 
 import harness  # noqa: E402  (the desktop harness: Image, PPM parsing, waiting, process groups)
+from testkit import pictures  # noqa: E402
 
 # DOM key description per key name (as xdotool names them on the desktop side):
 # key, code, Windows virtual key code, location (3 = keypad).
@@ -330,10 +331,7 @@ def centre(page, selector):
     return int(x + w / 2), int(y + h / 2)
 
 
-def png_image(png):
-    ppm = subprocess.run(["convert", "png:-", "-alpha", "off", "ppm:-"], input=png, stdout=subprocess.PIPE,
-                         check=True).stdout
-    return harness.parse_ppm(ppm)
+png_image = pictures.parse_png
 
 
 def free_port():

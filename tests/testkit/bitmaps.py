@@ -1,6 +1,13 @@
 # SPDX-License-Identifier: MIT
-"""Small BMP files, good and broken, for the fuzz corpus and the fault matrix."""
+"""Small BMP files, good and broken, and working directories holding them: for the fuzz corpus, the
+fault matrix and the picture benchmark."""
+import os
+import shutil
 import struct
+import tempfile
+
+# GL_MAX_TEXTURE_SIZE of llvmpipe, the GL of every run here (the fault matrix's traced runs check it).
+TEXTURE_LIMIT = 16384
 
 
 def bmp(width, height, bits=24, pixel=lambda x, y: (x * 40 % 256, y * 60 % 256, 128),
@@ -49,3 +56,34 @@ def overflowing(width=0x80000000, height=2):
 def header_only(width, height, bits=24):
     """The 54 bytes of the headers of a picture of this size, and no pixels."""
     return bmp(width, height, bits=bits, pixels_written=0)
+
+
+def unreadable(data):
+    """A picture file that only its owner may write, and nobody read."""
+    def make(path):
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chmod(path, 0o200)
+    return make
+
+
+class PictureDir:
+    """A working directory of its own whose img/ holds the given picture files: bytes
+    for a file, None for none, or a function that makes the entry at the path given."""
+
+    def __init__(self, info1, info2):
+        self.path = tempfile.mkdtemp(prefix="orvane-faults-")
+        os.mkdir(os.path.join(self.path, "img"))
+        for name, data in (("info1.bmp", info1), ("info2.bmp", info2)):
+            path = os.path.join(self.path, "img", name)
+            if callable(data):
+                data(path)
+            elif data is not None:
+                with open(path, "wb") as f:
+                    f.write(data)
+
+    def __enter__(self):
+        return self.path
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)

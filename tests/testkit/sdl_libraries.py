@@ -6,7 +6,7 @@ import glob
 import os
 import subprocess
 
-import harness
+from testkit import REPO, viewer
 
 
 def _without_compat(path):
@@ -27,9 +27,9 @@ def environments():
 def loaded_library(env, binary=None):
     """(real path of the libSDL-1.2 the viewer loads in env, whether it is the compatibility library over
     SDL2). That library opens SDL2 only when it starts, so its package tells, not its links."""
-    script = os.path.join(harness.REPO, "scripts", "sdl12_library.sh")
+    script = os.path.join(REPO, "scripts", "lib", "sdl12_library.sh")
 
     def ask(mode):
-        return subprocess.run([script, mode, binary or harness.ORVANE], env=env, stdout=subprocess.PIPE,
+        return subprocess.run([script, mode, binary or viewer.ORVANE], env=env, stdout=subprocess.PIPE,
                               check=True).stdout.decode().strip()
     return ask("--file"), ask("--kind") == "sdl12-compat"

@@ -12,8 +12,7 @@ float must have the reference's bits.
 import base64
 import struct
 
-import expected_gl as g
-import math4d as m
+from testkit import expected_gl as g, math4d as m
 
 WHITE = (1.0, 1.0, 1.0, 1.0)
 FRAME_MARK = 0xFFFFFFFF
@@ -90,10 +89,9 @@ class GLState:
 
 def after_start_up():
     """The state that the start-up's calls leave for the info screen and the scenes."""
-    import test_info_screen as info
     state = GLState()
-    for item in (info.GL_STATE + [("glMultMatrixd", (info.perspective(65, m.f32(512 / 576), 0.1, 100),))]
-                 + info.GL_STATE_AFTER_PERSPECTIVE):
+    for item in (g.GL_STATE + [("glMultMatrixd", (g.perspective(65, m.f32(512 / 576), 0.1, 100),))]
+                 + g.GL_STATE_AFTER_PERSPECTIVE):
         state.apply(item)
     return state
 

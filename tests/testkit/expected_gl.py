@@ -8,8 +8,10 @@ matched against the calls that GLU's gluLookAt makes.
 """
 
 import math
+import os
 
-import math4d as m
+from testkit import REPO, math4d as m
+from testkit.pictures import read_bmp
 
 GL_POINTS = 0x0000
 GL_LINES = 0x0001
@@ -202,3 +204,75 @@ def assert_calls(calls, expected):
     end = match_calls(calls, expected)
     if end != len(calls):
         raise AssertionError("%d calls more than expected, from %r" % (len(calls) - end, calls[end]))
+
+
+class AngleFinder:
+    """Finds k such that a frame shows the point turned k steps along one angle (the others at 0)."""
+
+    def __init__(self, point, slot=0, sign=1, limit=4000):
+        """slot 0, 1 or 2 is the angle the key turns; sign +1 for q, w, e and -1 for a, s, d."""
+        self.slot, self.sign = slot, sign
+        self.sequence = m.angle_sequence(limit)
+        self.index = {}
+        for k in range(limit):
+            self.index.setdefault(m.project(point, *self.angles(k)), k)
+
+    def angles(self, k):
+        """The three view angles after k steps."""
+        angles = [0.0, 0.0, 0.0]
+        angles[self.slot] = self.sign * self.sequence[k]
+        return tuple(angles)
+
+    def find(self, frame):
+        """k for the first glVertex3f of the frame (the point drawn first), or None if no angle fits."""
+        vertex = next(c for c in frame if c.name == "glVertex3f")
+        return self.index.get(vertex.args)
+
+
+# The info screen.
+
+def upload_calls(name, picture):
+    """The calls that make one texture: its name, parameters in order, and the picture's upload."""
+    width, height, rows = read_bmp(os.path.join(REPO, picture))
+    return [("glGenTextures", (1, [name])), ("glBindTexture", (GL_TEXTURE_2D, name)),
+            ("glTexParameteri", (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT)),
+            ("glTexParameteri", (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT)),
+            ("glTexParameteri", (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)),
+            ("glTexParameteri", (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)),
+            ("glTexImage2D", (GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                              b"".join(rows)))]
+
+
+def strip(name, y0, y1):
+    """One picture strip from y0 up to y1 at z = -1, with t = 0 on its top edge."""
+    corners = [((0.0, 1.0), (-1.0, y0)), ((1.0, 1.0), (1.0, y0)), ((0.0, 0.0), (-1.0, y1)), ((1.0, 0.0), (1.0, y1))]
+    calls = [("glBindTexture", (GL_TEXTURE_2D, name)), ("glBegin", (GL_TRIANGLE_STRIP,))]
+    for st, xy in corners:
+        calls += [("glTexCoord2f", st), ("glVertex3f", xy + (-1.0,))]
+    return calls + [("glEnd", ())]
+
+
+def info_frame(upper, lower):
+    """One frame of the info screen with the two texture names."""
+    return ([("glClear", (GL_COLOR_BUFFER_BIT,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
+             ("glMatrixMode", (GL_PROJECTION,)), ("glPushMatrix", ()), ("glLoadIdentity", ()),
+             ("glEnable", (GL_TEXTURE_2D,)), ("glDisable", (GL_FOG,))]
+            + strip(upper, 0.5, 1.0) + strip(lower, 0.0, 0.5)
+            + [("glDisable", (GL_TEXTURE_2D,)), ("glEnable", (GL_FOG,)), ("glPopMatrix", ()),
+               ("glMatrixMode", (GL_MODELVIEW,)), ("glPopMatrix", ()), (SWAP, ANY)])
+
+
+def perspective(fovy, aspect, near, far):
+    """The column-major matrix of gluPerspective, in double."""
+    f = 1 / math.tan(math.radians(fovy) / 2)
+    return [f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
+            0, 0, 2 * far * near / (near - far), 0]
+
+
+GL_MAX_TEXTURE_SIZE = 0x0D33
+GL_STATE = [("glEnable", (GL_BLEND,)), ("glBlendFunc", (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)),
+            ("glEnable", (GL_FOG,)), ("glFogfv", (GL_FOG_COLOR, [0.0, 0.0, 0.0, 0.0])),
+            ("glFogi", (GL_FOG_MODE, GL_LINEAR)), ("glViewport", (0, 0, 512, 576)),
+            ("glMatrixMode", (GL_PROJECTION,)), ("glLoadIdentity", ())]
+GL_STATE_AFTER_PERSPECTIVE = [("glMatrixMode", (GL_MODELVIEW,)), ("glColor4f", WHITE),
+                              ("glClearColor", (0.0, 0.0, 0.0, 1.0))]

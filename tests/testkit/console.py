@@ -1,13 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""What the end-to-end tests know about the viewer as a whole: its console lines, screens and traced frames."""
+"""The viewer's console lines: the display set-up's tries, the context report and the picture reader's lines."""
 
 import os
 import re
 
-import harness
-import math4d as m
-
-PICTURES = ("img/info1.bmp", "img/info2.bmp")
+from testkit import REPO
 
 # The ten attempts of the display set-up: (the lines announcing it, samples asked for).
 ATTEMPTS = [([], 16), (["Trying with 8 x multisampling."], 8), (["Trying with 4 x multisampling."], 4),
@@ -23,16 +20,18 @@ TOO_FEW_LINE = re.compile(r"Got (-?\d+) x multisampling instead of (\d+)\.")
 FAILED_LINE = re.compile(r"%s|%s" % (ERROR_LINE.pattern, TOO_FEW_LINE.pattern))
 OTHER_SETTINGS = "Couldn't initialize OpenGL with the default settings! Trying other settings..."
 
-
-def failed_attempt_line(asked):
-    """The line that ends a failed attempt asking for `asked` samples: SDL's error, or the GL's shortfall."""
-    return re.compile(r"%s|Got -?\d+ x multisampling instead of %d\." % (ERROR_LINE.pattern, asked))
-
-
 # Each number is printed with %i from an int that SDL or the GL fills in: any sign may come.
 REPORT = [re.compile(r"Frame buffer size: -?\d+ / 32"), re.compile(r"Depth buffer size: -?\d+ / 24"),
           re.compile(r"Got doublebuffering|Couldn't get doublebuffering"),
           re.compile(r"Got (-?\d+) x multisampling|Didn't get multisampling")]
+
+# The last line of the context report, printed once the display set-up has ended.
+REPORT_END = re.compile(r"^(Got -?\d+ x multisampling|Didn't get multisampling)$", re.M)
+
+
+def failed_attempt_line(asked):
+    """The line that ends a failed attempt asking for `asked` samples: SDL's error, or the GL's shortfall."""
+    return re.compile(r"%s|Got -?\d+ x multisampling instead of %d\." % (ERROR_LINE.pattern, asked))
 
 
 def chain_lines(failed, succeeded):
@@ -58,7 +57,26 @@ def lines_match(lines, wanted):
     return len(lines) == len(wanted) and all(line_matches(a, b) for a, b in zip(lines, wanted))
 
 
-def reader_line(path, cwd=harness.REPO):
+def check_lines(test, expected, lines):
+    """Asserts that lines match expected (strings exact, patterns in full), line by line."""
+    text = "\n".join(lines)
+    test.assertEqual(len(lines), len(expected), "console was:\n" + text)
+    for i, (want, got) in enumerate(zip(expected, lines)):
+        test.assertTrue(line_matches(got, want), "line %d is %r, expected %r; console was:\n%s"
+                        % (i + 1, got, getattr(want, "pattern", want), text))
+
+
+def check_startup(test, lines):
+    """Checks that lines begin with a chain that ends in a window and its report;
+    returns (failed attempts, the lines after the report)."""
+    failed = sum(1 for line in lines if FAILED_LINE.fullmatch(line))
+    test.assertLess(failed, 10, "no window was opened:\n" + "\n".join(lines))
+    expected = chain_lines(failed, True) + REPORT
+    check_lines(test, expected, lines[:len(expected)])
+    return failed, lines[len(expected):]
+
+
+def reader_line(path, cwd=REPO):
     """The line the picture reader prints for path, judged from the file's own bytes."""
     full = os.path.join(cwd, path)
     if not os.path.isfile(full):
@@ -89,74 +107,3 @@ def reported_samples(report):
 def expected_setup_chains(samples):
     """The possible set-up line lists for a context with that many samples (one per attempt asking for it)."""
     return [chain_lines(n, True) for n, (_, asked) in enumerate(ATTEMPTS) if asked == samples]
-
-
-# Screens.
-
-def showing_scene(image):
-    """True when the screenshot shows a scene: the divider columns 511 and 512 white low in the window."""
-    return image.pixel(511, 500) == (255, 255, 255) and image.pixel(512, 500) == (255, 255, 255)
-
-
-def start_scene(app, key):
-    """On the info screen: holds the scene's digit key until the scene shows."""
-    app.hold_until([key], lambda: showing_scene(app.screenshot()), "scene " + key)
-
-
-# Traced scene frames.
-
-def is_scene_frame(frame):
-    """True for a frame of a scene (it selects the right half for eye 0)."""
-    return any(c.name == "glViewport" and c.args == (512, 0, 512, 576) for c in frame)
-
-
-def scene_frame_ranges(trace):
-    """[(first, last)] call ranges of the frames that scenes draw, found by their size (info frames are
-    short). A frame runs from the call after the previous swap, the program's first frame from the call
-    after its GL set-up: a digit key that is down before the info screen's first key test starts the
-    scene at once, and the scene's first frame is then the program's first."""
-    set_up, ends = harness.frame_bounds(trace)
-    if not ends:
-        return []
-    starts = [end + 1 for end in ends[:-1]]
-    if set_up is None:
-        ends = ends[1:]
-    else:
-        starts.insert(0, set_up + 1)
-    return [(a, b) for a, b in zip(starts, ends) if b - a >= 200]
-
-
-# Enough calls to reach the first point also in the program's first frame, which holds the tail of the
-# GL set-up and the info screen's texture uploads before the scene's own calls.
-def frame_heads(trace, ranges, length=64):
-    """The first `length` calls of each frame range, one list per range (a single apitrace pass)."""
-    return harness.read_ranges(trace, [(a, min(b, a + length - 1)) for a, b in ranges])
-
-
-def from_clear(frame):
-    """The frame from its glClear on (drops what ran between the previous swap and this frame)."""
-    names = [c.name for c in frame]
-    return frame[names.index("glClear"):]
-
-
-class AngleFinder:
-    """Finds k such that a frame shows the point turned k steps along one angle (the others at 0)."""
-
-    def __init__(self, point, slot=0, sign=1, limit=4000):
-        """slot 0, 1 or 2 is the angle the key turns; sign +1 for q, w, e and -1 for a, s, d."""
-        self.slot, self.sign = slot, sign
-        self.sequence = m.angle_sequence(limit)
-        self.index = {}
-        for k in range(limit):
-            self.index.setdefault(m.project(point, *self.angles(k)), k)
-
-    def angles(self, k):
-        """The three view angles after k steps."""
-        angles = [0.0, 0.0, 0.0]
-        angles[self.slot] = self.sign * self.sequence[k]
-        return tuple(angles)
-
-    def find(self, frame):
-        """k for the first glVertex3f of the frame (the point drawn first), or None if no angle fits."""
-        vertex = next(c for c in frame if c.name == "glVertex3f")
-        return self.index.get(vertex.args)

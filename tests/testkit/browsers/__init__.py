@@ -1,0 +1,95 @@
+# SPDX-License-Identifier: MIT
+"""The browser build in three engines from Debian, each over its own protocol, and the test page's hooks.
+
+    with PageServer(directory) as server, launch("firefox") as browser:
+        page = browser.open(server.url("orvane.html"))
+        page.wait_for_line("Loaded 24 bit bmp.")
+        page.hold(["1"], 150)
+        image = page.screenshot()
+
+- chromium: headless Chromium over the DevTools protocol (chromium.py);
+- firefox: Firefox ESR over WebDriver BiDi, in an own Xvfb (firefox.py);
+- webkit: WebKitGTK's MiniBrowser by WebKitWebDriver over classic WebDriver, in an own Xvfb (webkit.py).
+
+Every engine has a fresh profile; the page comes from an own HTTP server on
+127.0.0.1 (testkit.page_server) or from disk, for the one-file page. Each
+protocol call waits as long as the test step it serves (lifecycle.py).
+"""
+
+import base64
+
+from testkit.browsers import chromium, firefox, lifecycle, webkit
+
+ENGINES = {"chromium": chromium, "firefox": firefox, "webkit": webkit}
+
+
+def launch(engine, **options):
+    """A started browser of the engine: "chromium", "firefox" or "webkit".
+
+    timeout is the bound of a step the test gives none; extra_args go to Chromium.
+    """
+    browser = lifecycle.Browser(engine, ENGINES[engine], **options)
+    try:
+        return browser.start()
+    except BaseException:
+        browser.stop()
+        raise
+
+
+# The test build's hooks (src/web/capture.cpp).
+
+# Program keys in the order of the test build's orvane_held_keys bits.
+HELD_KEY_BITS = ["1", "2", "3", "q", "a", "w", "s", "e", "d", "Up", "Down", "Left", "Right",
+                 "KP_0", "KP_Add", "KP_Subtract", "Escape"]
+
+# The bytes of HEAPU8 from `at`, `n` of them, as base64 (in slices: apply takes so many arguments).
+_BASE64_OF_HEAP = """
+  const bytes = HEAPU8.subarray(at, at + n);
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);"""
+
+
+def capture(page, frames=1, timeout=None):
+    """The next whole frames' arrays handed to the GL, base64 of their words."""
+    page.evaluate("_orvane_capture(%d)" % frames)
+    page.wait_for("_orvane_capture_done()", timeout, what="%d captured frames" % frames)
+    return page.evaluate("(() => { const at = _orvane_capture_words(), n = 4 * _orvane_capture_size();%s })()"
+                         % _BASE64_OF_HEAP)
+
+
+def held_keys(page):
+    """The names of the program keys that key_state holds now."""
+    mask = page.evaluate("_orvane_held_keys()")
+    return {name for n, name in enumerate(HELD_KEY_BITS) if mask >> n & 1}
+
+
+def frames(page):
+    """The frames the program has begun, info screen included."""
+    return page.evaluate("_orvane_frames()")
+
+
+def call_on_arrays(page, function, data, count, out_bytes):
+    """Runs the test build's function(in, count, out) on data (bytes); returns the bytes it wrote to out."""
+    script = """(() => {
+  const data = Uint8Array.from(atob('%s'), c => c.charCodeAt(0));
+  const input = _orvane_buffer(0, data.length);
+  HEAPU8.set(data, input);
+  const at = _orvane_buffer(1, %d), n = %d;
+  %s(input, %d, at);%s
+})()""" % (base64.b64encode(data).decode(), out_bytes, out_bytes, function, count, _BASE64_OF_HEAP)
+    return base64.b64decode(page.evaluate(script))
+
+
+def shown(element_id):
+    """An expression: the element's text once the page has it and shows it, else false."""
+    return "(e => !!e && !e.hidden && e.textContent)(document.getElementById(%r))" % element_id
+
+
+ENDED = "Orvane has ended (exit status 0). Reload the page to start it again."
+
+
+def wait_ended(page):
+    """The page's line once the program has ended."""
+    return page.wait_for("!document.getElementById('ended').hidden && document.getElementById('ended').textContent",
+                         what="the page's line that the program ended")

@@ -1,0 +1,182 @@
+# SPDX-License-Identifier: MIT
+"""Headless Chromium over the DevTools protocol, WebGL by SwiftShader (ANGLE's software GPU)."""
+
+import base64
+import json
+import os
+import time
+import urllib.request
+
+from testkit import procs
+from testkit.browsers import lifecycle
+
+# DOM key description per key name (as xdotool names them on the desktop side):
+# key, code, Windows virtual key code, location (3 = keypad).
+KEYS = {name: (name, "Key" + name.upper(), ord(name.upper()), 0) for name in "qawsedx"}
+KEYS.update({d: (d, "Digit" + d, ord(d), 0) for d in "0123456789"})
+KEYS.update({
+    "Escape": ("Escape", "Escape", 27, 0),
+    "Up": ("ArrowUp", "ArrowUp", 38, 0), "Down": ("ArrowDown", "ArrowDown", 40, 0),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, 0), "Right": ("ArrowRight", "ArrowRight", 39, 0),
+    # The keypad under NumLock on ...
+    "KP_0": ("0", "Numpad0", 96, 3), "KP_Add": ("+", "NumpadAdd", 107, 3),
+    "KP_Subtract": ("-", "NumpadSubtract", 109, 3), "KP_8": ("8", "Numpad8", 104, 3),
+    # ... and off, where keypad 0 and 8 give the navigation keys.
+    "KP_Insert": ("Insert", "Numpad0", 45, 3), "KP_Up": ("ArrowUp", "Numpad8", 38, 3),
+})
+
+
+def arguments(profile, extra=()):
+    """Headless Chromium with SwiftShader's WebGL and nothing that reaches out to the network."""
+    args = ["chromium", "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-extensions",
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+            "--disable-backgrounding-occluded-windows",
+            "--force-device-scale-factor=1", "--window-size=1100,800",
+            "--remote-debugging-port=0", "--user-data-dir=" + profile] + list(extra) + ["about:blank"]
+    if os.geteuid() == 0:
+        args.insert(1, "--no-sandbox")  # Chromium refuses to start its sandbox as root
+    return args
+
+
+def start(browser, extra_args=()):
+    browser.spawn(arguments(browser.profile, extra_args))
+    port_file = os.path.join(browser.profile, "DevToolsActivePort")
+
+    def port():
+        browser.check_alive("the wait for its DevTools port")
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                lines = f.read().split("\n")
+            return int(lines[0]) if len(lines) > 1 and lines[0] else None
+        return None
+    return Session(browser, browser.wait(port, "Chromium's DevTools port"))
+
+
+class Session:
+    def __init__(self, browser, port):
+        self.browser = browser
+        self.port = port
+        self.tabs = []
+
+    def tab(self):
+        """The first tab, with console lines collected from the start."""
+        _, deadline, _ = self.browser.steps.current("the list of tabs")
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port,
+                                    timeout=max(deadline - time.monotonic(), lifecycle.SLICE)) as r:
+            targets = json.load(r)
+        target = next(t for t in targets if t["type"] == "page")
+        ws = lifecycle.connect(self.browser, target["webSocketDebuggerUrl"], "Chromium's tab")
+        tab = Tab(lifecycle.Channel(self.browser, ws, lambda message: "error" in message))
+        self.tabs.append(tab)
+        return tab
+
+    def close(self):
+        for tab in self.tabs:
+            tab.close()
+
+
+class Tab:
+    """One tab over its DevTools websocket."""
+
+    # How often a console line is looked for: each look is a round trip to the browser.
+    line_interval = 0.02
+    # Screenshots are clipped to a box by the protocol.
+    clips = True
+
+    def __init__(self, channel):
+        self.channel = channel
+        self.console = []      # console.log lines in order
+        self.errors = []       # exceptions and console.error lines
+        self.touches = None
+        self.mouse = None
+        self.send("Runtime.enable")
+        self.send("Page.enable")
+
+    def send(self, method, **params):
+        """Sends one command and returns its result; the events that came meanwhile are read."""
+        result = self.channel.send(method, **params)
+        for message in self.channel.events:
+            method = message.get("method")
+            if method == "Runtime.consoleAPICalled":
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in message["params"]["args"])
+                (self.errors if message["params"]["type"] == "error" else self.console).append(text)
+            elif method == "Runtime.exceptionThrown":
+                self.errors.append(json.dumps(message["params"]["exceptionDetails"])[:2000])
+        self.channel.events = []
+        return result
+
+    def pump(self):
+        self.evaluate("0")
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise procs.KitError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def navigate(self, url):
+        self.send("Page.navigate", url=url)
+
+    def key(self, kind, name):
+        key, code, keycode, location = KEYS[name]
+        params = dict(type=kind, key=key, code=code, windowsVirtualKeyCode=keycode, nativeVirtualKeyCode=keycode,
+                      location=location)
+        if kind == "keyDown" and len(key) == 1:
+            params["text"] = key
+        self.send("Input.dispatchKeyEvent", **params)
+
+    def key_down(self, names):
+        for name in names:
+            self.key("keyDown", name)
+
+    def key_up(self, names):
+        for name in names:
+            self.key("keyUp", name)
+
+    def png(self, box):
+        params = dict(format="png")
+        if box:
+            x, y, w, h = box
+            params["clip"] = dict(x=x, y=y, width=w, height=h, scale=1)
+        return base64.b64decode(self.send("Page.captureScreenshot", **params)["data"])
+
+    def set_viewport(self, width, height, mobile):
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=mobile)
+
+    def press(self, points, kinds):
+        if set(kinds) == {"touch"}:
+            self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.send("Input.dispatchTouchEvent", type="touchStart",
+                      touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
+            self.touches = points
+            return
+        if kinds != ["mouse"]:
+            raise procs.KitError("Chromium presses with fingers or with one mouse, not %r" % kinds)
+        (x, y), = points
+        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        self.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        self.mouse = (x, y)
+
+    def move_pointers(self, x, y):
+        if self.touches:
+            self.touches = [(x, y)] * len(self.touches)
+            self.send("Input.dispatchTouchEvent", type="touchMove",
+                      touchPoints=[dict(x=x, y=y, id=n) for n in range(len(self.touches))])
+        if self.mouse:
+            self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1)
+            self.mouse = (x, y)
+
+    def release(self):
+        if self.touches:
+            self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.touches = None
+        if self.mouse:
+            x, y = self.mouse
+            self.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+            self.mouse = None
+
+    def close(self):
+        self.channel.close()

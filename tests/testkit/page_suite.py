@@ -1,0 +1,151 @@
+# SPDX-License-Identifier: MIT
+"""The browser suite: the page tests' fixture, the engine they run in, and their runner.
+
+    /usr/bin/python3 -m testkit.page_suite [--engine chromium|firefox|webkit] [TEST_PAGE_DIR [DESKTOP_VIEWER]]
+        [NAME...]
+
+runs every tests/web/test_*.py in the engine (default chromium); a module of
+them runs alone the same way, e.g. `tests/web/test_keys.py --engine firefox`.
+The page directory (default build-web/test) holds the test build
+(scripts/web.sh --test) and has the user page beside it (scripts/web.sh); the
+desktop viewer (default build/orvane) is the one the screenshot comparison
+runs under Xvfb. Where the test page is not built, the suite reports itself
+skipped (exit status 77). Tests of what the wasm computes, the same in every
+engine, run in Chromium only.
+"""
+
+import os
+import sys
+import unittest
+
+from testkit import browsers, console, gl_arrays as a, page_server, pictures, viewer
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TESTS = os.path.join(REPO, "tests", "web")
+SKIP_STATUS = 77
+# Frames after which key_state holds the keys pressed or let go before them: a frame reads the
+# events that came before it, and the one under way may have read them just before they came.
+SETTLE_FRAMES = 10
+
+
+class Options:
+    engine = "chromium"
+    page_dir = os.path.join(REPO, "build-web", "test")
+    viewer = os.path.join(REPO, "build", "orvane")
+
+
+def only_in_chromium(case):
+    """For tests of what the wasm computes, the same in every engine (the engine is chosen after import)."""
+    case.chromium_only = True
+    return case
+
+
+def wait_for_scene(page):
+    """Until a screenshot shows a scene, within the step's bound."""
+    page.browser.wait(lambda: viewer.showing_scene(page.screenshot()), "a scene", interval=0.05)
+
+
+class PageCase(unittest.TestCase):
+    """Each test gets a fresh browser on the page, started up to its info screen."""
+
+    # What the address asks of the test page's hooks (src/web/test_hooks.js).
+    QUERY = ""
+
+    def page_dir(self):
+        return Options.page_dir
+
+    def setUp(self):
+        if Options.engine != "chromium" and (getattr(type(self), "chromium_only", False)
+                                             or getattr(getattr(self, self._testMethodName), "chromium_only", False)):
+            self.skipTest("what the wasm computes is checked in Chromium")
+        self.server = page_server.PageServer(self.page_dir()).start()
+        self.browser = browsers.launch(Options.engine)
+        self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
+        self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
+
+    def tearDown(self):
+        self.page.close()
+        self.browser.stop()
+        self.server.stop()
+
+    def start_scene(self, key):
+        # Held until the scene shows: a loaded machine may stall the page longer than a short tap.
+        self.page.key_down(key)
+        wait_for_scene(self.page)
+        self.page.key_up(key)
+
+    def in_each_scene(self, keys, check):
+        """Runs check(key) once per scene key, each on a fresh page that shows the scene."""
+        for n, key in enumerate(keys):
+            with self.subTest(scene=key):
+                if n:
+                    self.tearDown()
+                    self.setUp()
+                self.start_scene(key)
+                check(key)
+
+    def assert_held(self, want, what):
+        """That key_state comes to hold exactly the keys in want.
+
+        It is read until it does, or holds a new key outside want, or the program
+        has begun SETTLE_FRAMES frames since: it changes only as the program
+        reads its events, once a frame, so by then it holds what it will.
+        """
+        before, start = browsers.held_keys(self.page), browsers.frames(self.page)
+
+        def settled():
+            held, frames = browsers.held_keys(self.page), browsers.frames(self.page)
+            # A key that came down, and is not wanted, is wrong already.
+            return (held == want or held - want - before or frames >= start + SETTLE_FRAMES) and (held, frames)
+        held, frames = self.browser.wait(settled, what)
+        self.assertEqual(held, want, "%s: key_state holds %s after %d frames" % (what, sorted(held), frames - start))
+
+    def run_frames(self, count, what):
+        """Until the program has begun count more frames."""
+        start = browsers.frames(self.page)
+        self.browser.wait(lambda: browsers.frames(self.page) >= start + count, "%d frames %s" % (count, what))
+
+    def captured(self, frames=1):
+        return a.parse_capture(browsers.capture(self.page, frames))
+
+    def assert_arrays(self, got, want):
+        found = a.differences(got, want)
+        self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
+
+
+def parse(args):
+    """Takes the engine, page directory and viewer from the front of args; returns the rest."""
+    args = list(args)
+    if args[:1] == ["--engine"]:
+        Options.engine = args[1]
+        del args[:2]
+    if args and not args[0].startswith("-"):
+        Options.page_dir = os.path.abspath(args.pop(0))
+    if args and not args[0].startswith("-"):
+        Options.viewer = os.path.abspath(args.pop(0))
+    return args
+
+
+def main():
+    """Runs the calling test module's tests."""
+    unittest.main(module="__main__", argv=[sys.argv[0]] + parse(sys.argv[1:]), verbosity=2)
+
+
+def run():
+    """Runs every module of the suite (or the tests whose names hold a NAME), in the engine; 77 where the page is not built."""
+    names = parse(sys.argv[1:])
+    if not os.path.exists(os.path.join(Options.page_dir, "orvane.html")):
+        print("no test page in %s: scripts/web.sh --test builds it" % Options.page_dir)
+        sys.exit(SKIP_STATUS)
+    loader = unittest.TestLoader()
+    # Names pick tests as unittest's -k does: a class, a test or a part of either.
+    loader.testNamePatterns = ["*%s*" % name for name in names] or None
+    suite = loader.discover(TESTS, top_level_dir=TESTS)
+    print("browser suite in %s, page %s" % (Options.engine, Options.page_dir), flush=True)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    from testkit import page_suite
+    page_suite.run()

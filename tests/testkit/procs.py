@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+"""Processes the kit starts: each in its own process group, stopped whole, and never outliving the kit."""
+
+import ctypes
+import os
+import signal
+import time
+
+
+class KitError(Exception):
+    """A step of the kit could not be done (timeout, missing window, tool failure)."""
+
+
+_LIBC = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """Runs in a started child (preexec_fn): SIGTERM it when its parent dies, so no Xvfb outlives a killed test."""
+    _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def wait_until(predicate, timeout, interval=0.02, what="condition"):
+    """Polls predicate() until it returns a true value, which is returned; raises KitError on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise KitError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def group_members(pgid):
+    """The ids of the live (not zombie) processes in the process group pgid."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] != "Z" and int(fields[2]) == pgid:
+            members.append(int(entry))
+    return members
+
+
+def kill_group(proc, grace):
+    """Stops a process started in its own session and all its group: SIGTERM, then SIGKILL after grace seconds."""
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):
+        if proc.poll() is not None and not group_members(proc.pid):
+            return
+        try:
+            os.killpg(proc.pid, sig)
+        except ProcessLookupError:
+            pass
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline:
+            if proc.poll() is not None and not group_members(proc.pid):
+                return
+            time.sleep(0.02)
+
+
+def resident_kib(pid, field="VmRSS"):
+    """A memory figure of the process from /proc: VmRSS (resident now) or VmHWM (its peak), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KitError("no %s for process %d" % (field, pid))

@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: MIT
+"""What the page says when it cannot run: without WebGL, or without one of its files."""
+
+import time
+import unittest
+
+from testkit import browsers, page_server, page_suite
+from testkit.page_suite import Options
+
+
+class FailureTest(unittest.TestCase):
+    """What the page says when it cannot run: without WebGL, or without one of its files."""
+
+    def open(self, directory, query="", missing=(), extra_args=()):
+        self.server = page_server.PageServer(directory, missing=missing).start()
+        self.addCleanup(self.server.stop)
+        options = dict(extra_args=extra_args) if extra_args else {}
+        self.browser = browsers.launch(Options.engine, **options)
+        self.addCleanup(self.browser.stop)
+        self.page = self.browser.open(self.server.url("orvane.html" + query))
+        return self.page.wait_for(browsers.shown("failure"))
+
+    def assert_nothing_thrown(self):
+        time.sleep(0.3)
+        self.page.pump()
+        self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
+
+    def check_without_webgl(self, text):
+        self.assertIn("Orvane needs WebGL", text)
+        self.assertIn("Try turning on WebGL or hardware acceleration", text)
+        self.page.pump()
+        # The program tried every context it knows, as on a desktop without GL, and reported no context.
+        self.assertIn("SDL_SetVideoMode error: no WebGL context could be made on the canvas", self.page.console)
+        self.assertIn("Trying without multisampling.", self.page.console)
+        self.assertFalse(any(line.startswith("Frame buffer size") for line in self.page.console))
+        self.assertTrue(self.page.evaluate("document.getElementById('ended').hidden"))
+        self.assert_nothing_thrown()
+
+    def test_without_webgl(self):
+        # A context that cannot be made (the test build's hook takes WebGL from every canvas).
+        self.check_without_webgl(self.open(Options.page_dir, "?webgl=none"))
+
+    def test_with_webgl_turned_off(self):
+        if Options.engine != "chromium":
+            self.skipTest("only Chromium turns WebGL off by a switch")
+        self.check_without_webgl(self.open(Options.page_dir, extra_args=["--disable-webgl"]))
+
+    def test_a_missing_file_is_named(self):
+        for name in ("orvane.wasm", "orvane.data"):
+            with self.subTest(missing=name):
+                if name != "orvane.wasm":
+                    self.doCleanups()
+                text = self.open(Options.page_dir, missing=[name])
+                self.assertTrue(text.startswith("Orvane could not load %s (404 " % name), text)
+                self.assertIn("beside this page", text)
+                self.assertFalse(any(line.startswith("Frame buffer size") for line in self.page.console))
+
+
+if __name__ == "__main__":
+    page_suite.main()

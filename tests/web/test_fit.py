@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: MIT
+"""The page at the width of a phone, a small window and a desktop window."""
+
+import os
+import time
+
+from testkit import page_suite
+from testkit.page_suite import Options, PageCase
+
+# Where the page's screenshots at a phone's and a desktop's width go, when set.
+SHOTS = os.environ.get("ORVANE_WEB_SHOTS")
+
+
+class FitTest(PageCase):
+    """The page at the width of a phone, a small window and a desktop window."""
+
+    # (viewport width, height, as a phone)
+    SIZES = [(390, 844, True), (640, 800, False), (1100, 800, False)]
+
+    def test_canvas_fits_the_width_at_16_9(self):
+        for width, height, phone in self.SIZES:
+            with self.subTest(width=width):
+                self.page.set_viewport(width, height, mobile=phone)
+                time.sleep(0.3)
+                inner, client, scroll, (x, _, w, h), size = self.page.evaluate(
+                    "[window.innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth,"
+                    " (r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"
+                    ".getBoundingClientRect()), [canvas.width, canvas.height]]")
+                if Options.engine == "webkit" and inner > width:
+                    self.skipTest("MiniBrowser's window is no narrower than its toolbar: %d px" % inner)
+                self.assertEqual(inner, width)
+                self.assertLessEqual(scroll, client, "sideways scrolling")
+                self.assertEqual(size, [1024, 576])
+                # The width inside the page's margins (and beside a scroll bar, where the engine shows one).
+                self.assertAlmostEqual(w, min(client - 2 * x, 1024), delta=1)
+                self.assertAlmostEqual(h, w * 9 / 16, delta=1)
+                if SHOTS and width != 640:
+                    with open(os.path.join(SHOTS, "web-%s-%d.png" % (Options.engine, width)), "wb") as f:
+                        f.write(self.page.page_png())
+        self.page.set_viewport(1100, 800)
+
+
+if __name__ == "__main__":
+    page_suite.main()
