@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Gestures on the page's canvas as the program's held keys, in each engine with its own input.
 
-Run as: test_gestures.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] [unittest arguments].
+Run as: tests/web/test_gestures.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] (PYTHONPATH=tests).
 Every frame's key state, as the program reads it, is logged in the page; a gesture
 must hold its key in exactly the frames in which it moved that way. Two fingers
 come as touch in Chromium (DevTools) and Firefox (WebDriver touch actions);
@@ -9,18 +9,8 @@ WebKitGTK's automation has no touch, so there the turns are the mouse with Shift
 and the pinch and the touch cancel are left out.
 """
 
-import sys
-import os
-import unittest
-
-import browser
-import gl_arrays as a
-import expected_gl as g
-import harness
-import viewer
-
-PAGE_DIR = os.path.join(browser.REPO, "build-web", "test")
-ENGINE = "chromium"
+from testkit import browsers, expected_gl as g, gl_arrays as a, page_suite
+from testkit.page_suite import Options, PageCase
 
 # Logs the key state of every frame as the program reads it (after the gestures wrote theirs).
 FRAME_LOG = """(() => {
@@ -36,14 +26,14 @@ SHIFT = "\ue008"
 
 
 def keys_of(mask):
-    return frozenset(name for n, name in enumerate(browser.HELD_KEY_BITS) if mask >> n & 1)
+    return frozenset(name for n, name in enumerate(browsers.HELD_KEY_BITS) if mask >> n & 1)
 
 
 class DevToolsInput:
     """Chromium's own input events, over the DevTools protocol."""
 
     def __init__(self, page):
-        self.page = page
+        self.page = page.tab
         self.touch = False
         self.mouse = None
 
@@ -109,18 +99,17 @@ class DevToolsInput:
                 self.page.send("Input.dispatchMouseEvent", type=kind_, x=x, y=y, button="left", clickCount=count)
 
 
+def actions_keys(kind):
+    """Shift down or up, as WebDriver's key actions."""
+    return [{"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": SHIFT}]}]
+
+
 class ActionsInput:
     """WebDriver's input actions: over BiDi in Firefox, over classic WebDriver in WebKitGTK."""
 
     def __init__(self, page):
-        self.page = page
+        self.perform = page.tab.perform
         self.pointers = []
-
-    def perform(self, actions):
-        if ENGINE == "firefox":
-            self.page.bidi.send("input.performActions", context=self.page.context, actions=actions)
-        else:
-            self.page.call("POST", "/actions", {"actions": actions})
 
     def pointer(self, n, kind, steps):
         return {"type": "pointer", "id": "%s%d" % (kind, n), "parameters": {"pointerType": kind}, "actions": steps}
@@ -130,8 +119,7 @@ class ActionsInput:
                                           {"type": "pointerDown", "button": 0}])
                    for n, (x, y) in enumerate(points)]
         if shift:
-            actions.append({"type": "key", "id": "keyboard",
-                            "actions": [{"type": "keyDown", "value": SHIFT}, {"type": "pause"}]})
+            actions += actions_keys("keyDown")
         self.perform(actions)
         self.pointers = [(n, kind) for n in range(len(points))]
         self.shift = shift
@@ -143,7 +131,7 @@ class ActionsInput:
     def up(self):
         actions = [self.pointer(n, kind, [{"type": "pointerUp", "button": 0}]) for n, kind in self.pointers]
         if getattr(self, "shift", False):
-            actions.append({"type": "key", "id": "keyboard", "actions": [{"type": "keyUp", "value": SHIFT}]})
+            actions += actions_keys("keyUp")
             self.shift = False
         self.perform(actions)
         self.pointers = []
@@ -155,7 +143,7 @@ class ActionsInput:
     def wheel(self, point, delta_y):
         x, y = point
         sent = delta_y
-        if ENGINE == "webkit":
+        if Options.engine == "webkit":
             # WebKitWebDriver's wheel event carries the scroll asked for less the one asked for before.
             sent = delta_y + getattr(self, "wheel_sent", 0)
             self.wheel_sent = sent
@@ -169,7 +157,7 @@ class ActionsInput:
         self.perform([self.pointer(9, kind, steps)])
 
 
-class GestureCase(unittest.TestCase):
+class GestureCase(PageCase):
     """Each test gets a fresh browser on the test page, in the sparse cloud, with the frames' keys logged."""
 
     SCENE = "3"
@@ -178,35 +166,24 @@ class GestureCase(unittest.TestCase):
     LEFT_OUT = ""
 
     def setUp(self):
-        if ENGINE not in self.ENGINES:
+        if Options.engine not in self.ENGINES:
             self.skipTest(self.LEFT_OUT)
-        self.server = browser.PageServer(PAGE_DIR).__enter__()
-        self.browser = browser.launch(ENGINE)
-        self.page = self.browser.open(self.server.url("orvane.html"))
-        self.page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
-        self.input = DevToolsInput(self.page) if ENGINE == "chromium" else ActionsInput(self.page)
-        self.page.key_down(self.SCENE)
-        harness.wait_until(lambda: viewer.showing_scene(self.page.screenshot()), 30, interval=0.05, what="a scene")
-        self.page.key_up(self.SCENE)
+        super().setUp()
+        self.input = DevToolsInput(self.page) if Options.engine == "chromium" else ActionsInput(self.page)
+        self.start_scene(self.SCENE)
         self.page.evaluate(FRAME_LOG)
-        x, y, w, h = self.page.canvas_box()
+        x, y, w, h = self.page.box("#canvas")
         self.centre = (int(x + w / 2), int(y + h / 2))
         self.box = (x, y, w, h)
-
-    def tearDown(self):
-        self.page.close()
-        self.browser.stop()
-        self.server.__exit__()
 
     def logged(self):
         return self.page.evaluate("orvaneFrameKeys.length")
 
     def frames_since(self, start, at_least):
         """The key sets of the frames read since frame `start`, once there are at least `at_least` of them."""
-        got = harness.wait_until(
+        got = self.browser.wait(
             lambda: (lambda f: f if len(f) >= at_least else None)(
-                self.page.evaluate("orvaneFrameKeys.slice(%d)" % start)), 20, interval=0.02,
-            what="%d frames" % at_least)
+                self.page.evaluate("orvaneFrameKeys.slice(%d)" % start)), "%d frames" % at_least)
         return [keys_of(m) for m in got]
 
     def held_frames_since(self, start, settle=3):
@@ -215,7 +192,7 @@ class GestureCase(unittest.TestCase):
             frames = [keys_of(m) for m in self.page.evaluate("orvaneFrameKeys.slice(%d)" % start)]
             held = [n for n, f in enumerate(frames) if f]
             return frames if held and len(frames) - held[-1] > settle else None
-        frames = harness.wait_until(done, 20, interval=0.02, what="a frame holding a key, then none")
+        frames = self.browser.wait(done, "a frame holding a key, then none")
         return [f for f in frames if f]
 
     def assert_nothing_held(self, start, frames=6):
@@ -249,7 +226,7 @@ TURNS = [((1, 0), "q"), ((-1, 0), "a"), ((0, -1), "w"), ((0, 1), "s")]
 
 
 def touch():
-    return ENGINE in ("chromium", "firefox")
+    return Options.engine in ("chromium", "firefox")
 
 
 # The pointers each engine's automation has for one-pointer drags (Firefox's has no pen).
@@ -259,7 +236,7 @@ POINTERS = {"chromium": ["mouse", "pen", "touch"], "firefox": ["mouse", "touch"]
 class DragTest(GestureCase):
 
     def test_a_drag_holds_its_arrow_in_each_frame_it_moves(self):
-        for kind in POINTERS[ENGINE]:
+        for kind in POINTERS[Options.engine]:
             for way, key in ONE_POINTER:
                 with self.subTest(kind=kind, way=way):
                     crossing, found = self.drag([self.centre], way, kind)
@@ -288,7 +265,7 @@ class DragTest(GestureCase):
 
     def test_a_held_key_stays_held_through_a_drag_of_its_own_way(self):
         self.page.key_down("Right")
-        harness.wait_until(lambda: "Right" in browser.held_keys(self.page), 5, what="Right held")
+        self.assert_held({"Right"}, "Right held")
         start = self.logged()
         x, y = self.centre
         self.input.down([self.centre])
@@ -299,7 +276,7 @@ class DragTest(GestureCase):
         frames = self.frames_since(start, 20)
         self.assertEqual(set(frames), {frozenset({"Right"})}, "the key was let go with the drag")
         self.page.key_up("Right")
-        harness.wait_until(lambda: browser.held_keys(self.page) == set() or None, 5, what="Right let go")
+        self.assert_held(set(), "Right let go")
 
     def test_leaving_the_canvas_lets_go(self):
         x, y, w, h = self.box
@@ -328,7 +305,7 @@ class WheelTest(GestureCase):
     def test_leaving_the_canvas_drops_the_wheels_frames_to_come(self):
         self.input.hover(self.centre)
         self.input.wheel(self.centre, 2000)
-        harness.wait_until(lambda: "KP_Add" in browser.held_keys(self.page), 10, what="keypad + from the wheel")
+        self.browser.wait(lambda: "KP_Add" in browsers.held_keys(self.page), "keypad + from the wheel")
         x, y, w, h = self.box
         self.input.hover((self.centre[0], int(y + h + 30)))
         start = self.logged()
@@ -369,7 +346,7 @@ class TwoFingerTest(GestureCase):
                 self.assertEqual(found, [[frozenset({key})]] * 4)
 
     def test_a_cancelled_touch_lets_go(self):
-        if ENGINE != "chromium":
+        if Options.engine != "chromium":
             self.skipTest("only DevTools sends a touch cancel")
         points = self.fingers()
         self.input.down(points, "touch")
@@ -399,22 +376,9 @@ class DoubleTapTest(GestureCase):
                 start = self.logged()
                 self.input.double_tap(self.centre, kind)
                 self.assertEqual(self.held_frames_since(start), [frozenset({"KP_0"})])
-                frame = a.parse_capture(browser.capture(self.page, 1))[0]
-                found = a.differences(frame, a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
-                                                     texcoord=a.scene_start_texcoord()))
-                self.assertEqual(found, [], "the frame after the double tap is not the frame at rest")
-
-
-def main():
-    global PAGE_DIR, ENGINE
-    args = sys.argv[1:]
-    if args[:1] == ["--engine"]:
-        ENGINE = args[1]
-        del args[:2]
-    if args and not args[0].startswith("-"):
-        PAGE_DIR = os.path.abspath(args.pop(0))
-    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
+                self.assert_arrays(self.captured()[0], a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
+                                                               texcoord=a.scene_start_texcoord()))
 
 
 if __name__ == "__main__":
-    main()
+    page_suite.main()
