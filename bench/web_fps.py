@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Frames per second of each scene in three browsers, beside the desktop viewer's, in one run.
 
-    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT [BEFORE]]]]
+    PYTHONPATH=tests /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT [BEFORE]]]]
 
 The page (build-web/, scripts/web.sh) runs in headless Chromium with
 SwiftShader, in Firefox ESR and in WebKitGTK's MiniBrowser (both on Xvfb, with
@@ -23,11 +23,9 @@ import subprocess
 import sys
 import time
 
-import browser
-import harness
-import viewer
+from testkit import browsers, console, page_server, pictures, viewer, xserver
 
-REPO = browser.REPO
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
 ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()
@@ -45,7 +43,7 @@ COUNTER = b"""<script>
 """
 
 
-class _CountingHandler(browser._Handler):
+class _CountingHandler(page_server.Handler):
     def do_GET(self):
         if not self.path.endswith(".html"):
             return super().do_GET()
@@ -62,7 +60,7 @@ class _CountingHandler(browser._Handler):
 
 # The page server, with the counter in front of the page's scripts.
 def counting_server(directory):
-    return browser.PageServer(directory, handler=_CountingHandler)
+    return page_server.PageServer(directory, handler=_CountingHandler)
 
 
 def group_cpu_seconds(pgid):
@@ -91,7 +89,7 @@ def engine_version(name):
 # Each browser runs in a process group of its own, its renderers and drivers included.
 def sample(page, started):
     counts = page.evaluate("[orvaneBench.frames, orvaneBench.draws]")
-    return counts[0], counts[1], group_cpu_seconds(started.proc.pid), time.monotonic()
+    return counts[0], counts[1], sum(group_cpu_seconds(p.pid) for p in started.procs), time.monotonic()
 
 
 def rates(before, after):
@@ -106,9 +104,9 @@ def browser_run(started, page, url, key, seconds):
         page = started.open(url)
     else:
         page.navigate(url)
-    line = viewer.reader_line(viewer.PICTURES[1])
+    line = console.reader_line(pictures.PICTURES[1])
     start = "(function () { var c = document.getElementById('console'); return !!c && c.textContent.indexOf(%r) >= 0 })()"
-    harness.wait_until(lambda: page.evaluate(start % line), 60, what="the page's start")
+    page.wait_for(start % line, what="the page's start")
     page.key_down(key)
     time.sleep(1.0)
     page.key_up(key)
@@ -126,7 +124,7 @@ def browser_run(started, page, url, key, seconds):
 def desktop_run(key, seconds):
     """{keys: rates} of one scene in the desktop viewer, from its buffer swaps."""
     result = {}
-    with harness.XServer() as x, harness.Program(x) as app:
+    with xserver.XServer() as x, viewer.Viewer(x) as app:
         app.wait_window()
         viewer.start_scene(app, key)
         for keys in ([], TURN):
@@ -155,11 +153,11 @@ def main():
     runs = {}  # (side, page, scene, keys) -> [rates of each round]
     loads = []
     versions = {}
-    servers = {name: counting_server(directory).__enter__() for name, directory in pages}
+    servers = {name: counting_server(directory).start() for name, directory in pages}
     for _ in range(rounds):
         for name in ENGINES:
             versions[name] = engine_version(name)
-            started = browser.launch(name, timeout=60.0)
+            started = browsers.launch(name)
             try:
                 page = None
                 for key in "123":
@@ -176,7 +174,7 @@ def main():
                 runs.setdefault(("desktop", "", key, keys), []).append(r)
         loads.append(os.getloadavg()[0])
     for server in servers.values():
-        server.__exit__()
+        server.stop()
 
     def median(side, page, key, keys, field):
         values = [r[field] for r in runs[(side, page, key, keys)]]

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The page's memory over a long run: scene 2 turning in headless Chromium, wasm heap and JS heap sampled.
 
-    PYTHONPATH=tests/e2e:tests/web /usr/bin/python3 bench/web_memory.py [MINUTES [INTERVAL]]
+    PYTHONPATH=tests /usr/bin/python3 bench/web_memory.py [MINUTES [INTERVAL]]
 
 Runs the user page (build-web/, scripts/web.sh) with q, w and e held in scene 2
 for MINUTES (default 10), sampling every INTERVAL seconds (default 15): the
@@ -14,10 +14,9 @@ import os
 import sys
 import time
 
-import browser
-import harness
-import viewer
+from testkit import browsers, console, page_server, pictures, viewer
 
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MIB = 1 << 20
 
 
@@ -25,20 +24,20 @@ def main():
     minutes = float(sys.argv[1]) if len(sys.argv) > 1 else 10.0
     interval = float(sys.argv[2]) if len(sys.argv) > 2 else 15.0
     samples = []  # (seconds, wasm bytes, JS heap bytes, frames)
-    with browser.PageServer(os.path.join(browser.REPO, "build-web")) as server, browser.Browser(60) as chromium:
+    with page_server.PageServer(os.path.join(REPO, "build-web")) as server, browsers.launch("chromium") as chromium:
         page = chromium.open(server.url("orvane.html"))
-        page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]), 60)
-        page.send("HeapProfiler.enable")
+        page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
+        page.tab.send("HeapProfiler.enable")
         page.key_down("2")
-        harness.wait_until(lambda: viewer.showing_scene(page.screenshot()), 60, what="scene 2")
+        chromium.wait(lambda: viewer.showing_scene(page.screenshot()), "scene 2")
         page.key_up("2")
         page.key_down("q", "w", "e")
         start = time.monotonic()
         print("seconds  wasm MiB  JS heap MiB", flush=True)
         while True:
             now = time.monotonic() - start
-            page.send("HeapProfiler.collectGarbage")
-            js = page.send("Runtime.getHeapUsage")["usedSize"]
+            page.tab.send("HeapProfiler.collectGarbage")
+            js = page.tab.send("Runtime.getHeapUsage")["usedSize"]
             wasm = page.evaluate("wasmMemory.buffer.byteLength")
             samples.append((now, wasm, js))
             print("%7.0f  %8.3f  %11.3f" % (now, wasm / MIB, js / MIB), flush=True)

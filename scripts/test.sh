@@ -33,7 +33,7 @@ echo "== unit and end-to-end tests"
 scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
 ORVANE_SDL12=$(scripts/lib/sdl12_library.sh --kind build/orvane) ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
-  ctest --test-dir build --output-on-failure -j"$(nproc)"
+  ctest --test-dir build --output-on-failure -LE web -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
 scripts/bench.sh --smoke build/bench-smoke.md >/dev/null
@@ -46,7 +46,7 @@ scripts/ci_package.sh
 if [ "${ORVANE_WEB:-1}" = 0 ]; then
   echo "== browser stage: SKIPPED (ORVANE_WEB=0)"
 else
-  scripts/ci_web.sh
+  scripts/ci/web.sh
 fi
 echo "== this release's stages passed in $(($(date +%s) - started)) s"
 

@@ -45,8 +45,8 @@ def start(browser):
     browser.wait(status, "WebKitWebDriver's status", interval=0.1)
     caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
         "binary": minibrowser(), "args": ["--automation"]},
-        # The test's step bounds each command, not the driver: its own limits are lifted.
-        "timeouts": {"script": None, "pageLoad": None}}}}
+        # The test's step bounds each command, not the driver: its own limits are lifted to an hour.
+        "timeouts": {"script": 3600000, "pageLoad": 3600000}}}}
     driver.session = driver.request("POST", "/session", caps, retry=False)["sessionId"]
     return driver
 

@@ -1,0 +1,23 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The browser stage: builds the page, its one-file version and its test build,
+# then runs the browser suite (CTest label web) once per engine, each over its
+# own protocol: headless Chromium (SwiftShader's WebGL) over DevTools, Firefox
+# ESR over WebDriver BiDi and WebKitGTK's MiniBrowser over classic WebDriver,
+# the last two in their own Xvfb (Mesa's llvmpipe). Chromium also checks the
+# arrays against the reference geometry and the frames against the desktop
+# viewer under Xvfb. The engines run at once where there are 6 cores or more.
+set -eu
+cd "$(dirname "$0")/../.."
+echo "== browser build"
+scripts/web.sh >/dev/null
+scripts/web.sh --test >/dev/null
+ls -l build-web/orvane.wasm build-web/orvane.js build-web/orvane.data build-web/orvane-standalone.html
+[ -x build/orvane ] || scripts/build.sh
+
+# Three browsers at once starve each other's pages on a few cores: there they take turns
+# (each suite counts for two of ctest's jobs).
+jobs=1
+if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: the engines one after another"; fi
+echo "== browser tests"
+ctest --test-dir build -L web --no-tests=error --output-on-failure -j"$jobs"
