@@ -28,7 +28,8 @@ export NODE_PATH
 # same sources and arithmetic flags as the desktop build (cmake/web_page.cmake).
 test=OFF
 [ "$variant" = test ] && test=ON
-emcmake cmake -S . -B "build-web/cmake-$variant" -DCMAKE_BUILD_TYPE=Release \
+toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
+cmake -S . -B "build-web/cmake-$variant" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DORVANE_WEB_TEST="$test" -DORVANE_WEB_OUTPUT="$PWD/$out" >/dev/null
 cmake --build "build-web/cmake-$variant" -j4 >/dev/null
 [ "$variant" = test ] || echo "$PWD/$out/orvane-standalone.html"

@@ -46,11 +46,11 @@ class ConsoleTest(unittest.TestCase):
         page.wait_for("document.getElementById('ended').hidden === false", what="the page's end")
         page.pump()
 
-    def assert_programs_lines(self, page):
+    def assert_programs_lines(self, page, ended=True):
         """The start-up chain for the context's samples, its report, the pictures' lines and the page's end."""
         samples = page.evaluate("(g => g.getParameter(g.SAMPLE_BUFFERS) ? g.getParameter(g.SAMPLES) : 0)"
                                 "(document.getElementById('canvas').getContext('webgl'))")
-        tail = list(viewer.REPORT) + [viewer.reader_line(p) for p in viewer.PICTURES] + [ENDED]
+        tail = list(viewer.REPORT) + [viewer.reader_line(p) for p in viewer.PICTURES] + [ENDED] * ended
         wanted = [chain + tail for chain in viewer.expected_setup_chains(samples)]
         self.assertTrue(any(viewer.lines_match(page.console, lines) for lines in wanted),
                         "the console holds more or other lines than the program's:\n" + "\n".join(page.console))
@@ -85,7 +85,8 @@ class ConsoleTest(unittest.TestCase):
         page = self.open(os.path.dirname(PAGE_DIR))
         self.start_scene(page, "1")
         self.end(page)
-        self.assert_programs_lines(page)
+        # Without the test hooks, WebKit's driver reads the lines under the canvas: the program's alone.
+        self.assert_programs_lines(page, ended=ENGINE != "webkit")
 
 
 def main():

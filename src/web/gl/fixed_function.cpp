@@ -53,9 +53,11 @@ void FixedFunction::translate(GLdouble x, GLdouble y, GLdouble z)
 void FixedFunction::set_enabled(GLenum cap, bool on)
 {
     if (!outside_brackets()) return;
-    if (cap == GL_FOG) fog_on = on;
-    else if (cap == GL_TEXTURE_2D) texturing = on;
-    else return record(GL_INVALID_ENUM);
+    switch (cap) {
+    case GL_FOG: fog_on = on; break;
+    case GL_TEXTURE_2D: texturing = on; break;
+    default: return record(GL_INVALID_ENUM);
+    }
     changed();
 }
 

@@ -38,8 +38,7 @@ static void set_enabled(GLenum cap, bool on)
     FixedFunction& gl = fixed_function();
     if (cap != GL_BLEND) return gl.set_enabled(cap, on);
     if (!gl.outside_brackets()) return;
-    if (on) emscripten_glEnable(cap);
-    else emscripten_glDisable(cap);
+    (on ? emscripten_glEnable : emscripten_glDisable)(cap);
 }
 
 extern "C" {
@@ -104,8 +103,8 @@ void glGetIntegerv(GLenum pname, GLint* params)
 {
     FixedFunction& gl = fixed_function();
     if (!gl.outside_brackets() || gl.get_integer(pname, params)) return;
-    if (asked_of_webgl(pname)) emscripten_glGetIntegerv(pname, params);
-    else gl.record(GL_INVALID_ENUM);
+    if (!asked_of_webgl(pname)) return gl.record(GL_INVALID_ENUM);
+    emscripten_glGetIntegerv(pname, params);
 }
 
 GLenum glGetError()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser SDL hands out its screen even when no WebGL context could be
-// made, and the program would then draw into nothing and fail in the GL
-// emulation. Here SDL_SetVideoMode fails instead, as SDL does on a desktop
-// without GL: the program reports each attempt and ends, and the page explains.
+// made, and the program would then draw into nothing. Here SDL_SetVideoMode
+// fails instead, as SDL does on a desktop without GL: the program reports each
+// attempt and ends, and the page explains.
 mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
