@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The page's whole console in a browser engine: the program's lines and the page's own, nothing else.
 
-Run as: test_console.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] [unittest arguments];
+Run as: tests/web/test_console.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] (PYTHONPATH=tests);
 the page directory holds the test build (scripts/web.sh --test) and has the
 user page beside it. Neither the toolchain nor the GL may add a line, a
 warning or an error, from the start through each scene to the end; and the
@@ -9,16 +9,12 @@ GL, the fixed-function layer and WebGL alike, records no error on the way.
 """
 
 import os
-import sys
 import unittest
 
-import browser
-import harness
-import viewer
+from testkit import browsers, console, page_server, page_suite, pictures
+from testkit.page_suite import Options
 
-PAGE_DIR = os.path.join(browser.REPO, "build-web", "test")
-ENGINE = "chromium"
-ENDED = "Orvane has ended (exit status 0). Reload the page to start it again."
+ENDED = browsers.ENDED
 # Frames a scene runs before the end: enough to turn through every kind of draw.
 FRAMES = 30
 
@@ -26,19 +22,19 @@ FRAMES = 30
 class ConsoleTest(unittest.TestCase):
 
     def open(self, page_dir):
-        server = browser.PageServer(page_dir).__enter__()
-        self.addCleanup(server.__exit__)
-        engine = browser.launch(ENGINE)
+        server = page_server.PageServer(page_dir).start()
+        self.addCleanup(server.stop)
+        engine = browsers.launch(Options.engine)
         self.addCleanup(engine.stop)
         page = engine.open(server.url("orvane.html"))
         self.addCleanup(page.close)
-        page.wait_for_line(viewer.reader_line(viewer.PICTURES[1]))
+        page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
         return page
 
     def start_scene(self, page, key):
         # Held until the scene shows: a loaded machine may stall the page longer than a short tap.
         page.key_down(key)
-        harness.wait_until(lambda: viewer.showing_scene(page.screenshot()), 30, interval=0.05, what="a scene")
+        page_suite.wait_for_scene(page)
         page.key_up(key)
 
     def end(self, page):
@@ -50,9 +46,9 @@ class ConsoleTest(unittest.TestCase):
         """The start-up chain for the context's samples, its report, the pictures' lines and the page's end."""
         samples = page.evaluate("(g => g.getParameter(g.SAMPLE_BUFFERS) ? g.getParameter(g.SAMPLES) : 0)"
                                 "(document.getElementById('canvas').getContext('webgl'))")
-        tail = list(viewer.REPORT) + [viewer.reader_line(p) for p in viewer.PICTURES] + [ENDED] * ended
-        wanted = [chain + tail for chain in viewer.expected_setup_chains(samples)]
-        self.assertTrue(any(viewer.lines_match(page.console, lines) for lines in wanted),
+        tail = list(console.REPORT) + [console.reader_line(p) for p in pictures.PICTURES] + [ENDED] * ended
+        wanted = [chain + tail for chain in console.expected_setup_chains(samples)]
+        self.assertTrue(any(console.lines_match(page.console, lines) for lines in wanted),
                         "the console holds more or other lines than the program's:\n" + "\n".join(page.console))
         self.assertEqual(page.errors, [])
 
@@ -68,7 +64,7 @@ class ConsoleTest(unittest.TestCase):
     def test_through_each_scene_to_the_end(self):
         for key in "123":
             with self.subTest(scene=key):
-                page = self.open(PAGE_DIR)
+                page = self.open(Options.page_dir)
                 self.assertEqual(self.gl_errors(page), [], "on the info screen")
                 self.start_scene(page, key)
                 # Turning, then at rest: the trails and the view change every frame.
@@ -82,23 +78,12 @@ class ConsoleTest(unittest.TestCase):
                 self.doCleanups()
 
     def test_the_user_page(self):
-        page = self.open(os.path.dirname(PAGE_DIR))
+        page = self.open(os.path.dirname(Options.page_dir))
         self.start_scene(page, "1")
         self.end(page)
         # Without the test hooks, WebKit's driver reads the lines under the canvas: the program's alone.
-        self.assert_programs_lines(page, ended=ENGINE != "webkit")
-
-
-def main():
-    global PAGE_DIR, ENGINE
-    args = sys.argv[1:]
-    if args[:1] == ["--engine"]:
-        ENGINE = args[1]
-        del args[:2]
-    if args and not args[0].startswith("-"):
-        PAGE_DIR = os.path.abspath(args.pop(0))
-    unittest.main(argv=[sys.argv[0]] + args, verbosity=2)
+        self.assert_programs_lines(page, ended=Options.engine != "webkit")
 
 
 if __name__ == "__main__":
-    main()
+    page_suite.main()
