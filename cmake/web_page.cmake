@@ -18,7 +18,8 @@ set(web_sources
   ${web}/sdl/frame_yield.cpp
   ${web}/sdl/quiet_quit.cpp
 )
-set(js_libraries ${web}/gl/webgl_draw.js ${web}/sdl/webgl_context.js ${web}/sdl/key_state_read.js)
+set(js_libraries ${web}/gl/webgl_draw.js ${web}/sdl/webgl_context.js ${web}/sdl/key_state_read.js
+  ${web}/sdl/page_lifecycle.js)
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
   list(APPEND js_libraries ${web}/capture/blend_state.js)
@@ -37,6 +38,9 @@ target_link_libraries(orvane PRIVATE orvane_core)
 # then says so.
 target_link_options(orvane PRIVATE -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sDISABLE_EXCEPTION_CATCHING=0 -fexceptions)
+# The two pictures are 786 KB, nearly all of it runs of one colour: the data
+# package carries them compressed (LZ4), and the page unpacks them as it starts.
+target_link_options(orvane PRIVATE -sLZ4=1)
 set(link_depends)
 foreach(picture ${pictures})
   target_link_options(orvane PRIVATE "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${picture}@${picture}")

@@ -28,10 +28,9 @@ class InfoScreenTest(PageCase):
         self.assertTrue(console.lines_match(setup, console.chain_lines(kept, True)), setup)
         self.assertEqual([line for line in setup if line.startswith("SDL_SetVideoMode")], [])
         self.assertEqual(after, [console.reader_line(p) for p in pictures.PICTURES])
-        # The error console holds only the GL emulation's own notes that it is in use: no exception.
+        # The error console holds nothing: no exception, and no note of the toolchain's.
         self.page.pump()
-        self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
-        self.assertEqual(len(self.page.errors), 3)
+        self.assertEqual(self.page.errors, [])
 
     def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
         shot = self.page.screenshot()
