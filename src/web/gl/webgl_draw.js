@@ -97,6 +97,15 @@ mergeInto(LibraryManager.library, {
           };
         })(value);
       }
+      d.makeObjects();
+    },
+
+    // The shaders, the program and the buffers; made again when a lost context is given back.
+    makeObjects: function() {
+      var d = OrvaneDraw, gl = d.gl;
+      d.draws.length = 0;
+      d.used = 0;
+      d.capacity = 0;
       var program = gl.createProgram();
       gl.attachShader(program, d.compile(gl, gl.VERTEX_SHADER, d.vertexShader));
       gl.attachShader(program, d.compile(gl, gl.FRAGMENT_SHADER, d.fragmentShader));
@@ -218,6 +227,12 @@ mergeInto(LibraryManager.library, {
 
     send: function() {
       var d = OrvaneDraw, gl = d.gl, s = d.state, u = d.u, draws = d.draws;
+      // A lost context draws nothing; its draws are not made up for, as the program's loop waits for it.
+      if (gl.isContextLost()) {
+        draws.length = 0;
+        d.used = 0;
+        return;
+      }
       gl.useProgram(d.program);
       if (d.used > d.capacity) {
         d.capacity = d.ends.length;
