@@ -49,10 +49,14 @@ class AppCase(PageCase):
         return self.build
 
     def visit(self):
-        """Reloads the page, up to its info screen."""
+        """Loads the page again, up to its info screen: a new document, with console lines of its own."""
+        self.page.evaluate("window.orvaneVisited = true")
         self.page.navigate(self.server.url("orvane.html"))
-        self.page.wait_for("document.readyState === 'complete'", what="the page loaded again")
-        self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
+        self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete'", what="the page again")
+        del self.page.console[:]
+        self.page.wait_for("typeof _orvane_frames === 'function' && _orvane_frames() > 0 ||"
+                           " document.getElementById('console').textContent.includes(%r)"
+                           % console.reader_line(pictures.PICTURES[1]), what="the info screen again")
 
     def kept(self):
         return self.page.wait_for(KEPT, what="the service worker in control, with the page's files kept")
@@ -94,15 +98,18 @@ class OfflineTest(AppCase):
         old, _ = self.kept()
         # A new build: another page (a mark in it) and so another version of the worker.
         page = os.path.join(self.build, "orvane.html")
-        with open(page, "a") as f:
-            f.write("<!-- the next build -->\n")
+        with open(page) as f:
+            html = f.read()
+        with open(page, "w") as f:
+            f.write(html.replace("</body>", "<!-- the next build -->\n</body>"))
         subprocess.run(["python3", os.path.join(REPO, "scripts", "lib", "app_files.py"), self.build], check=True)
         new_build = "document.documentElement.outerHTML.includes('the next build')"
         # The visit that finds it still runs the old build, whole, and lets the new one take over.
         self.visit()
         self.assertFalse(self.page.evaluate(new_build))
-        self.page.wait_for("(async () => (await caches.keys()).filter(n => n.startsWith('orvane-'))"
-                           ".join() !== %r)()" % old, what="the new build's worker in control")
+        self.page.wait_for("(async () => { const names = (await caches.keys()).filter(n => n.startsWith('orvane-'));"
+                           " return names.length === 1 && names[0] !== %r; })()" % old,
+                           what="the new build's worker in control, the old build's files gone")
         # The next visit runs the new build, and only its files are kept.
         self.visit()
         self.assertTrue(self.page.evaluate(new_build))
