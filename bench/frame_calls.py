@@ -42,6 +42,7 @@ OPCODES = [
 ]
 OPCODE = {name: (number, fmt) for number, (name, fmt) in enumerate(OPCODES)}
 
+
 def read_frame(recording):
     """[(name, [argument values])] of the program's first frame, from its glClear to its swap, as the
     test kit's trace reader gives it: without the calls of the tracer and of the SDL library."""

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-from testkit import browsers, console, page_server, pictures, viewer, xserver
+from testkit import browsers, console, page_server, pictures, procs, viewer, xserver
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
@@ -65,19 +65,8 @@ def counting_server(directory):
 
 def group_cpu_seconds(pgid):
     """User plus system CPU seconds of every live process in the process group."""
-    tick = os.sysconf("SC_CLK_TCK")
-    total = 0
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[2]) == pgid:  # fields after the name: state, ppid, pgrp, ...
-            total += int(fields[11]) + int(fields[12])
-    return total / tick
+    # utime and stime, the 12th and 13th fields after the name.
+    return sum(int(f[11]) + int(f[12]) for _, f in procs.group_stats(pgid)) / os.sysconf("SC_CLK_TCK")
 
 
 def engine_version(name):

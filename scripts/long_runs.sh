@@ -15,6 +15,7 @@
 #   REPORT        where the report goes (default docs/long-runs.md)
 set -eu
 cd "$(dirname "$0")/.."
+export PYTHONPATH="$PWD/tests"
 root=$(pwd)
 jobs=$(nproc)
 fuzz_runs=${FUZZ_RUNS:-10000000}

@@ -11,11 +11,11 @@ x11-utils apitrace imagemagick fonts-dejavu-core python3"
 # With "--tests", also the tools of the test suite only.
 if [ "${1:-}" = "--tests" ]; then
   packages="$packages clang libclang-rt-dev valgrind libsdl1.2-compat libbenchmark-dev clang-format libxdamage-dev"
-  # The Debian package's build, lint and validators (scripts/ci_package.sh).
+  # The Debian package's build, lint and validators (scripts/ci/package.sh).
   packages="$packages build-essential dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base"
   # The ARM64 cross compiler and the user-mode emulator that runs its tests.
   packages="$packages g++-aarch64-linux-gnu qemu-user"
-  # The Debian 13 stage's root (scripts/ci_debian13.sh).
+  # The Debian 13 stage's root (scripts/ci/debian13.sh).
   packages="$packages debootstrap iproute2"
 fi
 # With "--web", also the browser build's compiler and the browsers its tests run in: Chromium, Firefox

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails. The Debian 13 stage
-# (scripts/ci_debian13.sh) sets up its roots beside the other stages, runs
+# (scripts/ci/debian13.sh) sets up its roots beside the other stages, runs
 # its suite once they are done, into its own log, and its summary comes at
 # the end.
 #   ORVANE_WEB=0        leave out the browser stage
@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 scripts/setup.sh --tests
 
-mkdir -p build-debian13
+# The Debian 13 stage runs as CTest's debian13_stage, in a build tree of its own so that its CTest
+# run and this one's do not share one.
+cmake -S . -B build-debian13 >/dev/null
 rm -f build-debian13/start
 debian13=""
 stop_debian13() {
@@ -20,29 +22,30 @@ stop_debian13() {
 }
 trap stop_debian13 EXIT
 trap 'exit 143' INT TERM
-ORVANE_DEBIAN13_START=$PWD/build-debian13/start scripts/ci_debian13.sh >build-debian13/stage.log 2>&1 &
+ORVANE_RUN_DEBIAN13=1 ORVANE_DEBIAN13_START=$PWD/build-debian13/start \
+  ctest --test-dir build-debian13 -L debian13 --no-tests=error -V >build-debian13/stage.log 2>&1 &
 debian13=$!
 echo "== Debian 13 stage started beside this run (log: build-debian13/stage.log)"
 
 echo "== formatting"
-scripts/check_format.sh
-scripts/check_layers.sh
+scripts/lib/check_format.sh
+scripts/lib/check_layers.sh
 scripts/build.sh
 
-echo "== unit and end-to-end tests"
+echo "== unit, end-to-end, install and package tests (ctest -L unit, e2e, install, package)"
 scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
 ORVANE_SDL12=$(scripts/lib/sdl12_library.sh --kind build/orvane) ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
-  ctest --test-dir build --output-on-failure -LE web -j"$(nproc)"
+  ctest --test-dir build -L '^(unit|e2e|install|package)$' --no-tests=error --output-on-failure -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
 scripts/bench.sh --smoke build/bench-smoke.md >/dev/null
 echo "benchmarks ran: build/bench-smoke.md"
 
-scripts/ci_sanitize.sh
-scripts/ci_robustness.sh
-scripts/ci_builds.sh
-scripts/ci_package.sh
+scripts/ci/sanitize.sh
+scripts/ci/robustness.sh
+scripts/ci/builds.sh
+scripts/ci/package.sh
 if [ "${ORVANE_WEB:-1}" = 0 ]; then
   echo "== browser stage: SKIPPED (ORVANE_WEB=0)"
 else

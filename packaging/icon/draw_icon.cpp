@@ -2,7 +2,7 @@
 // Writes the program's icon as SVG to standard output: scene 1's hypercube,
 // projected with the viewer's own projection and face colours, seen by the
 // left eye of an orbit camera and darkened by the same linear fog.
-// scripts/make_icon.sh turns it into the installed SVG and PNG icons.
+// scripts/pictures/make_icon.sh turns it into the installed SVG and PNG icons.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,7 +99,7 @@ int main()
 
     std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     std::printf("<!-- SPDX-License-Identifier: MIT -->\n");
-    std::printf("<!-- Drawn by packaging/icon/draw_icon.cpp (scripts/make_icon.sh); do not edit. -->\n");
+    std::printf("<!-- Drawn by packaging/icon/draw_icon.cpp (scripts/pictures/make_icon.sh); do not edit. -->\n");
     std::printf(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n");
     std::printf("  <title>Orvane</title>\n");

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""scripts/apt_mirror.sh on apt source directories written here: both formats,
+"""scripts/lib/apt_mirror.sh on apt source directories written here: both formats,
 options, comments, disabled entries, and a machine whose sources name no archive."""
 import os
 import subprocess
@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                      "scripts", "apt_mirror.sh")
+                      "scripts", "lib", "apt_mirror.sh")
 
 
 def mirror(files, codename="bookworm"):

@@ -116,7 +116,8 @@ class ContextReportTest(unittest.TestCase):
                     self.assertEqual(report[0], "Frame buffer size: %d / 32" % colour)
                 if depth is not None:
                     self.assertEqual(report[1], "Depth buffer size: %d / 24" % depth)
-                self.assertTrue(any(console.lines_match(setup, chain) for chain in console.expected_setup_chains(samples)),
+                chains = console.expected_setup_chains(samples)
+                self.assertTrue(any(console.lines_match(setup, chain) for chain in chains),
                                 "set-up lines do not follow the chain to a %s-sample window:\n%s" % (samples, stdout))
 
     def test_compat_gets_the_multisampling_and_pixels_of_classic(self):

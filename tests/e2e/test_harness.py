@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The harness cleans up after itself: servers, programs and temporary files, also when a test is killed."""
+"""The test kit cleans up after itself: servers, programs and temporary files, also when a test is killed."""
 
 import os
 import shutil

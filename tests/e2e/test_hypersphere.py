@@ -6,7 +6,6 @@ import unittest
 from testkit import expected_gl as g, math4d as m, scene_frames, suite, trace, viewer, xserver
 
 
-
 def cloud_frame(points, trail_step, history_length, history):
     """The expected frame of a cloud at the start camera."""
     return g.scene_frame(g.hypersphere_draw(points, trail_step, history_length, history))

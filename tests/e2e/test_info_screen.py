@@ -8,7 +8,6 @@ import unittest
 from testkit import console, expected_gl as g, math4d as m, pictures, procs, scene_frames, suite, trace, viewer, xserver
 
 
-
 class InfoScreenTraceTest(unittest.TestCase):
     """The traced info screen, left with Escape or a window close after keypad digits."""
 
@@ -50,7 +49,8 @@ class InfoScreenTraceTest(unittest.TestCase):
 
         upper, lower = calls[i].args[1][0], calls[i + 7].args[1][0]
         self.assertNotEqual(upper, lower)
-        i = g.match_calls(calls, g.upload_calls(upper, pictures.PICTURES[0]) + g.upload_calls(lower, pictures.PICTURES[1]), i)
+        uploads = g.upload_calls(upper, pictures.PICTURES[0]) + g.upload_calls(lower, pictures.PICTURES[1])
+        i = g.match_calls(calls, uploads, i)
 
         frames = 0
         while calls[i].name == "glClear":

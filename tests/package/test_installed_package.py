@@ -6,14 +6,15 @@ directory without pictures. Both installed pictures must be loaded and
 uploaded, scene 1's first frame must be exactly the reference, and Escape
 must end it with status 0.
 
-Usage: test_installed_package.py [unittest arguments]  (run after dpkg -i)
+Usage: test_installed_package.py [unittest arguments]  (run after dpkg -i; without the package it reports
+itself skipped, exit status 77, unless ORVANE_PACKAGE_INSTALLED is set)
 """
 import os
 import shutil
 import tempfile
 import unittest
 
-from testkit import console, expected_gl as g, pictures, procs, scene_frames, trace, viewer, xserver
+from testkit import console, expected_gl as g, pictures, procs, scene_frames, suite, trace, viewer, xserver
 
 E2E = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e")
 
@@ -92,6 +93,14 @@ class ExecParsing(unittest.TestCase):
 
 
 class InstalledPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Skipped where the package is not installed, unless the run installed it and must check it.
+        if not os.path.isfile(ENTRY):
+            if os.environ.get("ORVANE_PACKAGE_INSTALLED"):
+                raise AssertionError("%s is missing: the package is not installed" % ENTRY)
+            raise unittest.SkipTest("the package is not installed (no %s)" % ENTRY)
+
     def setUp(self):
         self.elsewhere = tempfile.mkdtemp(prefix="orvane-package-")
         self.addCleanup(shutil.rmtree, self.elsewhere)
@@ -119,12 +128,12 @@ class InstalledPackage(unittest.TestCase):
 
         # Both installed pictures read (the working directory has none) and uploaded as they are.
         _, _, after = console.split_startup(stdout)
-        pictures = [os.path.join(PICTURE_DIR, p) for p in pictures.PICTURES]
+        paths = [os.path.join(PICTURE_DIR, p) for p in pictures.PICTURES]
         self.assertEqual(after, [console.reader_line(p, cwd=PICTURE_DIR) for p in pictures.PICTURES], stdout)
         self.assertTrue(all(line.startswith("Loaded ") for line in after), stdout)
         uploads = [c.args for c in calls if c.name == "glTexImage2D"]
         self.assertEqual(len(uploads), 2)
-        for args, path in zip(uploads, pictures):
+        for args, path in zip(uploads, paths):
             width, height, rows = pictures.read_bmp(path)
             self.assertEqual(args, (g.GL_TEXTURE_2D, 0, 3, width, height, 0, g.GL_RGB, g.GL_UNSIGNED_BYTE,
                                     b"".join(rows)), path)
@@ -135,4 +144,4 @@ class InstalledPackage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    suite.main()

@@ -30,7 +30,7 @@ RUNS = [("info screen", None), ("scene 1", "1"), ("scene 2", "2"), ("scene 3", "
 
 
 def wrapper(directory, binary, log):
-    """A script that starts the binary under valgrind, for the harness to run as the program."""
+    """A script that starts the binary under valgrind, for the kit's driver to run as the program."""
     path = os.path.join(directory, "orvane-memcheck")
     with open(path, "w") as f:
         f.write("#!/bin/sh\nexec %s --log-file='%s' '%s' \"$@\"\n" % (" ".join(VALGRIND), log, binary))

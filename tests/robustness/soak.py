@@ -3,7 +3,7 @@
 """Soak: scene 2 with the turn keys held for a minute on an own Xvfb. Resident
 memory at the end must be within 1 MiB of what it was after the first second.
 
-Usage: soak.py ORVANE WM_DELETE [SECONDS [EVERY]]
+Usage: soak.py ORVANE WM_DELETE [SECONDS [EVERY]]   (SECONDS defaults to $SOAK_SECONDS, else 60)
 With EVERY, it also prints the VmRSS high and low of every EVERY seconds in between.
 """
 
@@ -35,7 +35,7 @@ def window_high(app, seconds):
 
 def main():
     binary, viewer.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else float(os.environ.get("SOAK_SECONDS", 60))
     every = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
     with xserver.XServer(park_pointer=True) as x, viewer.Viewer(x, binary=binary, cwd=REPO) as app:
         app.wait_window()

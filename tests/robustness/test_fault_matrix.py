@@ -16,7 +16,7 @@ import unittest
 
 import fault_record
 from testkit import bitmaps, console, expected_gl as g, procs, scene_frames, suite, trace, viewer, xserver
-
+from testkit.bitmaps import TEXTURE_LIMIT
 
 # Exit status of a start-up that found no video mode.
 STATUS_NO_VIDEO_MODE = 2
@@ -25,8 +25,9 @@ GOOD_24 = bitmaps.bmp(64, 16)
 GOOD_32 = bitmaps.bmp(64, 16, bits=32)
 SCENE_KEYS = {1: "1", 2: "2", 3: "3"}
 
+
 def past_limit(width, height):
-    return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, bitmaps.TEXTURE_LIMIT)
+    return "Bitmap size %d x %d exceeds the texture size limit of %d!" % (width, height, TEXTURE_LIMIT)
 
 
 def not_regular(name):
@@ -132,7 +133,7 @@ class PictureFaults(Case):
         # Exactly at the limit, a texture the GL takes: a 16384 x 1 strip of 255s
         # (48 KiB) keeps the start-up as quick as a normal one, where 16384 x 16384
         # would allocate and upload 805 MB and test the machine rather than the reader.
-        ("upper picture claims %d x 1 in 54 bytes" % bitmaps.TEXTURE_LIMIT, bitmaps.header_only(bitmaps.TEXTURE_LIMIT, 1),
+        ("upper picture claims %d x 1 in 54 bytes" % TEXTURE_LIMIT, bitmaps.header_only(TEXTURE_LIMIT, 1),
          GOOD_24, ["Loaded 24 bit bmp.", "Loaded 24 bit bmp."], (True, True), 1),
         # Paths that are no regular file; opening the FIFO must not wait for a writer.
         ("upper picture is a FIFO", os.mkfifo, GOOD_24,
@@ -162,7 +163,7 @@ class PictureFaults(Case):
                 opening, first = scene_frames.opening_calls(app.trace_path, ends)
                 scenes = scene_frames.scenes_in_trace(app.trace_path)
         limits = [c.args[1] for c in opening if c.name == "glGetIntegerv" and c.args[0] == g.GL_MAX_TEXTURE_SIZE]
-        self.assertEqual(limits, [[bitmaps.TEXTURE_LIMIT]], "the GL's texture size limit, asked once")
+        self.assertEqual(limits, [[TEXTURE_LIMIT]], "the GL's texture size limit, asked once")
         return reader, opening, first, scenes
 
     def check_pictures(self, run, reader_lines, images, scene):

@@ -14,6 +14,7 @@ skipped (exit status 77). Tests of what the wasm computes, the same in every
 engine, run in Chromium only.
 """
 
+import json
 import os
 import sys
 import unittest
@@ -32,6 +33,17 @@ class Options:
     engine = "chromium"
     page_dir = os.path.join(REPO, "build-web", "test")
     viewer = os.path.join(REPO, "build", "orvane")
+
+
+# The input events the page has handled, by type; counted ahead of every listener of the page's own.
+_SEEN = """(type => {
+  if (!window.orvaneSeen) {
+    window.orvaneSeen = {};
+    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup'])
+      document.addEventListener(t, () => { orvaneSeen[t] = (orvaneSeen[t] || 0) + 1; }, true);
+  }
+  return orvaneSeen[type] || 0;
+})(%s)"""
 
 
 def only_in_chromium(case):
@@ -83,6 +95,17 @@ class PageCase(unittest.TestCase):
                     self.setUp()
                 self.start_scene(key)
                 check(key)
+
+    def inputs(self, event, count, action):
+        """Does action, then waits until the page has handled count more input events of the type.
+
+        A driver's call may return before the page has the event (a pointer's is handed on
+        to the page's thread later): the frames that key_state is given start from here.
+        """
+        before = self.page.evaluate(_SEEN % json.dumps(event))
+        action()
+        self.browser.wait(lambda: self.page.evaluate(_SEEN % json.dumps(event)) >= before + count,
+                          "%d %s event(s) in the page" % (count, event))
 
     def assert_held(self, want, what):
         """That key_state comes to hold exactly the keys in want.

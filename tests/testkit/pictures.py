@@ -63,7 +63,8 @@ def parse_png(png, crop=None):
     """Parses PNG bytes (alpha dropped) into an Image; crop (x, y, width, height) cuts a part of it."""
     args = ["convert", "png:-", "-alpha", "off"]
     if crop:
-        args += ["-crop", "%dx%d+%d+%d" % tuple(crop), "+repage"]
+        x, y, width, height = crop
+        args += ["-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage"]
     ppm = subprocess.run(args + ["ppm:-"], input=png, stdout=subprocess.PIPE, check=True).stdout
     return parse_ppm(ppm)
 

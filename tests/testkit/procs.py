@@ -32,9 +32,9 @@ def wait_until(predicate, timeout, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
-def group_members(pgid):
-    """The ids of the live (not zombie) processes in the process group pgid."""
-    members = []
+def group_stats(pgid):
+    """(pid, the fields of /proc/PID/stat after the name: state, ppid, pgrp, ...) of each process in the
+    process group pgid, zombies included."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -43,9 +43,13 @@ def group_members(pgid):
                 fields = f.read().rsplit(")", 1)[1].split()
         except OSError:
             continue
-        if fields[0] != "Z" and int(fields[2]) == pgid:
-            members.append(int(entry))
-    return members
+        if int(fields[2]) == pgid:
+            yield int(entry), fields
+
+
+def group_members(pgid):
+    """The ids of the live (not zombie) processes in the process group pgid."""
+    return [pid for pid, fields in group_stats(pgid) if fields[0] != "Z"]
 
 
 def kill_group(proc, grace):

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Written by tests/unit/pinned_bits.py from the Python reference of the
-// mathematics (tests/e2e/math4d.py); the test pinned_bits_reference checks
+// mathematics (tests/testkit/math4d.py); the test pinned_bits_reference checks
 // that it still is. Exact results that no C++ compiler had a say in.
 #pragma once
 

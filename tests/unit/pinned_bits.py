@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Writes tests/unit/pinned_bits.h, the exact results that the C++ tests hold
 the program to, from the Python reference of the mathematics
-(tests/e2e/math4d.py) rather than from the C++ compiler, so that a build whose
+(tests/testkit/math4d.py) rather than from the C++ compiler, so that a build whose
 compiler rounds differently fails the tests instead of agreeing with itself.
 
     pinned_bits.py            fails unless pinned_bits.h is what it would write
@@ -74,7 +74,7 @@ def header():
     lines = [
         "// SPDX-License-Identifier: MIT",
         "// Written by tests/unit/pinned_bits.py from the Python reference of the",
-        "// mathematics (tests/e2e/math4d.py); the test pinned_bits_reference checks",
+        "// mathematics (tests/testkit/math4d.py); the test pinned_bits_reference checks",
         "// that it still is. Exact results that no C++ compiler had a say in.",
         "#pragma once",
         "",

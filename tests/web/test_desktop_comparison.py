@@ -28,7 +28,6 @@ def compare(web, desktop):
 
 
 @only_in_chromium
-
 class DesktopComparisonTest(PageCase):
     """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame.
 

@@ -85,6 +85,7 @@ class ContextLossTest(PageCase):
         self.lose_and_restore()
         self.assertEqual(a.differences(self.captured()[0], before), [])
         shot = self.page.screenshot()
+        self.assertEqual((shot.width, shot.height), (1024, 576))
         want = pictures.expected_screen(shot.width, shot.height)
         for n, picture in enumerate(pictures.PICTURES):
             # The info screen test's bound: linear filtering may round a level apart.

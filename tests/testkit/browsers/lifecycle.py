@@ -26,7 +26,7 @@ SLICE = 1.0
 
 
 class Steps:
-    """The test steps under way, innermost last, each (what, deadline); an inner one ends by its outer's end."""
+    """The test steps under way, innermost last, each (what, deadline, bound); an inner one ends by its outer's end."""
 
     def __init__(self, bound):
         self.bound = bound
@@ -36,8 +36,11 @@ class Steps:
     def step(self, what, bound=None):
         bound = self.bound if bound is None else bound
         deadline = time.monotonic() + bound
-        if self.stack and self.stack[-1][1] < deadline:
-            what, deadline, bound = "%s, in %s" % (what, self.stack[-1][0]), self.stack[-1][1], self.stack[-1][2]
+        if self.stack:
+            outer, outer_deadline, outer_bound = self.stack[-1]
+            what = "%s, in %s" % (what, outer)
+            if outer_deadline < deadline:
+                deadline, bound = outer_deadline, outer_bound
         self.stack.append((what, deadline, bound))
         try:
             yield
@@ -78,9 +81,10 @@ class Browser:
         return self.x.env()
 
     def spawn(self, args, env=None):
-        """Starts one of the browser's programs in a session of its own, its output into the browser's log."""
+        """Starts one of the browser's programs in a session of its own, its output into the browser's log;
+        it ends with the test's process, however that ends."""
         proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=procs.die_with_parent)
         self.procs.append(proc)
         return proc
 

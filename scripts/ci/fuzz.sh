@@ -6,7 +6,7 @@
 # is left in build-fuzz/.
 #   FUZZ_SECONDS  how long the fuzzer runs (default 60)
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$(pwd)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 

@@ -1,24 +1,25 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Renders the README's moving picture, docs/orvane.gif, from real frames of the
-# viewer on a private Xvfb: the hypercube turning through the fourth dimension
+# viewer on a private X server (the test kit's): the hypercube turning through the fourth dimension
 # (q held in short steps, a still frame grabbed after each), then the sparse
 # cloud grabbed while w is held after q, so that its trails bend behind the points.
-# Frames are grabbed with ImageMagick's import as in scripts/screenshots.sh,
+# Frames are grabbed with ImageMagick's import as in scripts/pictures/screenshots.sh,
 # halved to 512 x 288 and joined into one looping GIF. The steps are key holds
 # of set times, so the views vary a little with the machine's speed.
 #   CUBE_FRAMES   hypercube frames (default 40)
 #   CLOUD_FRAMES  cloud frames (default 24)
 #   OUTPUT        where the picture goes (default docs/orvane.gif)
 set -eu
-cd "$(dirname "$0")/.."
+script=$(realpath "$0")
+cd "$(dirname "$0")/../.."
 [ -x build/orvane ] || scripts/build.sh
 cube_frames=${CUBE_FRAMES:-40}
 cloud_frames=${CLOUD_FRAMES:-24}
 output=${OUTPUT:-docs/orvane.gif}
 mkdir -p "$(dirname "$output")"
 
-. scripts/viewer_session.sh
+. scripts/lib/viewer_session.sh
 
 # grab N: saves the window, halved, as frame N (numbered so that they sort).
 frame=0
@@ -51,11 +52,7 @@ cube_end=$frame
 # The sparse cloud turned by angle 1, then grabbed while angle 2 turns, so that
 # each long trail bends from the first turn into the second.
 start_viewer
-hold 100 3
-hold 200 Right
-hold 150 Up
-hold 2500 q
-xdotool keydown w
+sparse_cloud_bending
 i=0
 while [ "$i" -lt "$cloud_frames" ]; do
     grab

@@ -1,33 +1,25 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the picture scripts: a private Xvfb for the whole script, and the
-# viewer started, driven with held keys and quit in it. Sets DISPLAY, $work
-# (removed at exit) and, once the viewer shows, $window.
+# Sourced by the picture scripts from the repository's root, with $script the
+# sourcing script's real path: a private X server for the whole script, and the
+# viewer started, driven with held keys and quit in it. Sets $work (removed at
+# exit) and, once the viewer shows, $window.
 # shellcheck shell=sh
+
+# The X server comes from the test kit: the script starts itself again on one
+# (python3 -m testkit.xserver sets DISPLAY and stops the server at the end).
+if [ -z "${ORVANE_PICTURE_SESSION:-}" ]; then
+    ORVANE_PICTURE_SESSION=1 PYTHONPATH="$PWD/tests" \
+        exec /usr/bin/python3 -m testkit.xserver --screen 1024x576x24 -- "$script" "$@"
+fi
+
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-# -displayfd picks a free display; -noreset keeps the server up between viewers.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x576x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        echo "Xvfb did not start:" && cat "$work/xvfb.log"
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
 
 # Starts the viewer from the repository root (it reads img/ from there) and
 # waits for its window; without a window manager the keys go where the pointer is.
@@ -50,6 +42,16 @@ hold() {
     xdotool keydown "$@"
     sleep "$(echo "$ms" | awk '{ print $1 / 1000 }')"
     xdotool keyup "$@"
+}
+
+# In a started viewer: the sparse cloud, seen from a little right and above, turned by
+# angle 1 and then with w held (the caller lets it go), so that each long trail bends.
+sparse_cloud_bending() {
+    hold 100 3
+    hold 200 Right
+    hold 150 Up
+    hold 2500 q
+    xdotool keydown w
 }
 
 quit_viewer() {

@@ -13,9 +13,9 @@
 # bottom-up), the form the viewer's reader expects.
 #
 # Needs ImageMagick and fonts-dejavu-core (scripts/setup.sh installs both).
-# Run from anywhere: scripts/make_pictures.sh
+# Run from anywhere: scripts/pictures/make_pictures.sh
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 fonts=/usr/share/fonts/truetype/dejavu
 sans="$fonts/DejaVuSans.ttf"

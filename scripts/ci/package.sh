@@ -3,10 +3,10 @@
 # CI stage for the Debian package: build it and run lintian on it; check the
 # desktop entry, the metainfo and the manual page with their validators;
 # install it, start it through its desktop entry and purge it
-# (scripts/package_check.sh); build it a second time and compare the bytes.
+# (scripts/lib/package_check.sh); build it a second time and compare the bytes.
 # Needs root (dpkg).
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 scripts/setup.sh --tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +48,7 @@ MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>"$work/man.err"
 grep -q "^EXIT STATUS" "$work/man.txt" || { echo "man -l rendered no EXIT STATUS section"; exit 1; }
 echo "man -l: rendered $(wc -l <"$work/man.txt") lines, no warnings"
 
-scripts/package_check.sh "$deb"
+scripts/lib/package_check.sh "$deb"
 
 echo "== second build of the same commit, compared byte for byte"
 cp "$deb" "$work/first.deb"

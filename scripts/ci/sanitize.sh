@@ -3,9 +3,9 @@
 # Sanitizer stage: builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-sanitize, checks that a report fails a
 # run, then runs every test there. Any sanitizer report fails the stage.
-# (The fuzzer, under the same sanitizers, is scripts/ci_fuzz.sh.)
+# (The fuzzer, under the same sanitizers, is scripts/ci/fuzz.sh.)
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=$(nproc)
 
@@ -37,27 +37,28 @@ for kind in overflow:AddressSanitizer undefined:"runtime error" leak:LeakSanitiz
 done
 # The real program under an end-to-end test: without the suppressions the
 # libraries' own leaks are reported, and the test must fail on its stderr.
-status=0
-LSAN_OPTIONS="exitcode=86" /usr/bin/python3 tests/robustness/test_fault_matrix.py \
-  build-sanitize/orvane build-sanitize/tests/e2e/wm_delete QuitPaths.test_window_close_on_the_info_screen \
-  >build-sanitize/canary-e2e.log 2>&1 || status=$?
-if [ "$status" -eq 0 ] || ! grep -q "LeakSanitizer: detected memory leaks" build-sanitize/canary-e2e.log; then
-  echo "an unsuppressed leak report did not fail the end-to-end test:"
-  cat build-sanitize/canary-e2e.log
-  exit 1
-fi
+# must_fail LOG PATTERN WHAT COMMAND...: the command, its output in LOG, must fail and say PATTERN there.
+must_fail() {
+  log=$1 pattern=$2 what=$3
+  shift 3
+  status=0
+  "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] || ! grep -q "$pattern" "$log"; then
+    echo "an unsuppressed leak report did not fail $what:"
+    cat "$log"
+    exit 1
+  fi
+}
+must_fail build-sanitize/canary-e2e.log "LeakSanitizer: detected memory leaks" "the end-to-end test" \
+  env LSAN_OPTIONS="exitcode=86" PYTHONPATH=tests /usr/bin/python3 tests/robustness/test_fault_matrix.py \
+  build-sanitize/orvane build-sanitize/tests/e2e/wm_delete QuitPaths.test_window_close_on_the_info_screen
 echo "canary end-to-end: the library leaks' report on stderr fails the fault matrix"
-status=0
-LSAN_OPTIONS="exitcode=86" ctest --test-dir build-sanitize -R '^e2e_startup$' --no-tests=error --output-on-failure \
-  >build-sanitize/canary-startup.log 2>&1 || status=$?
-if [ "$status" -eq 0 ] || ! grep -q "AssertionError: .* != ''" build-sanitize/canary-startup.log; then
-  echo "an unsuppressed leak report did not fail the start-up test's empty-stderr check:"
-  cat build-sanitize/canary-startup.log
-  exit 1
-fi
+must_fail build-sanitize/canary-startup.log "AssertionError: .* != ''" "the start-up test's empty-stderr check" \
+  env LSAN_OPTIONS="exitcode=86" ctest --test-dir build-sanitize -L e2e -R '^e2e_startup$' --no-tests=error \
+  --output-on-failure
 echo "canary end-to-end: the same report fails the start-up test's empty-stderr check"
 
 echo "== unit and end-to-end tests under the sanitizers"
 scripts/lib/sdl12_library.sh build-sanitize/orvane
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  ctest --test-dir build-sanitize -L '^(unit|e2e|install)$' --no-tests=error --output-on-failure -j"$jobs"

@@ -23,7 +23,12 @@ if command -v man >/dev/null; then
   [ "$(man -w 6 orvane)" = /usr/share/man/man6/orvane.6.gz ] || { echo "man does not find orvane(6)"; exit 1; }
 fi
 scripts/lib/sdl12_library.sh /usr/libexec/orvane/orvane | sed "s/^/the installed viewer loads /"
-/usr/bin/python3 tests/package/test_installed_package.py
+# Through CTest where a build is at hand; the package's own root (the Debian 13 stage) has none.
+if [ -f "${BUILD_DIR:-build}/CTestTestfile.cmake" ]; then
+  ORVANE_PACKAGE_INSTALLED=1 ctest --test-dir "${BUILD_DIR:-build}" -L package --no-tests=error --output-on-failure
+else
+  ORVANE_PACKAGE_INSTALLED=1 PYTHONPATH=tests /usr/bin/python3 tests/package/test_installed_package.py
+fi
 
 echo "== purge, then none of its files may remain"
 # shellcheck disable=SC2086

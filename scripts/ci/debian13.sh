@@ -4,7 +4,7 @@
 # from the mirror of this machine's own apt sources, copies the tracked tree
 # into it and runs the README's test command there (chroot, as root). Then it
 # installs the .deb built there into a second fresh root, starts it through
-# its desktop entry and purges it (scripts/package_check.sh). On Debian 13
+# its desktop entry and purges it (scripts/lib/package_check.sh). On Debian 13
 # itself there is nothing to nest: the stage says so and ends.
 #   ORVANE_DEBIAN13=0     skip the stage
 #   ORVANE_DEBIAN13_WEB=0 leave the browser stage out of the root
@@ -20,7 +20,12 @@
 #                         instead of scripts/test.sh (the package's root
 #                         is then left out when it built no .deb)
 set -eu
-cd "$(dirname "$0")/.."
+# CTest's debian13_stage runs it with --when-asked: skipped (77) unless ORVANE_RUN_DEBIAN13=1 asks for it.
+if [ "${1:-}" = --when-asked ]; then
+  [ "${ORVANE_RUN_DEBIAN13:-0}" = 1 ] || { echo "set ORVANE_RUN_DEBIAN13=1 to run the Debian 13 stage"; exit 77; }
+  shift
+fi
+cd "$(dirname "$0")/../.."
 started=$(date +%s)
 suite=trixie
 
@@ -40,7 +45,7 @@ fi
 [ "$(id -u)" -eq 0 ] || { echo "the Debian 13 stage needs root (debootstrap, chroot, mount)"; exit 1; }
 command -v debootstrap >/dev/null || { echo "debootstrap is missing (scripts/setup.sh --tests installs it)"; exit 1; }
 
-mirror=$(scripts/apt_mirror.sh)
+mirror=$(scripts/lib/apt_mirror.sh)
 archive=$(echo "$mirror" | awk '$1 == "archive" { print $2 }')
 security=$(echo "$mirror" | awk '$1 == "security" { print $2 }')
 cache=${ORVANE_CI_CACHE:-/var/cache/orvane-ci}/$suite
@@ -155,13 +160,13 @@ echo "test: $setup in the root (log: $logs/setup.log)"
 in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
 echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
 
-# The package's root gets the viewer's harness tools only (the frame watch
+# The package's root gets the test kit's tools only (the frame watch
 # reads the X server's damage with libXdamage); the rest comes with the
 # package's dependencies.
 make_root "$work/package" "$cache/apt-package"
 in_root "$work/package" 'apt-get update -q && apt-get install -y -q --no-install-recommends python3 xvfb xauth xdotool libxdamage1 apitrace imagemagick' \
   >"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
-echo "package: harness tools installed, ready after $(($(date +%s) - started)) s"
+echo "package: the test kit's tools installed, ready after $(($(date +%s) - started)) s"
 
 if [ -n "${ORVANE_DEBIAN13_START:-}" ]; then
   echo "== Debian 13: waiting for the host's stages to end"
@@ -197,9 +202,9 @@ fi
 mkdir "$work/package/root/orvane"
 cp "$deb" "$work/package/root/"
 cp "$deb" "$logs/"
-tar -C "$work/test/root/orvane" -cf - scripts/package_check.sh scripts/lib/sdl12_library.sh tests/package tests/e2e | tar -x -C "$work/package/root/orvane"
+tar -C "$work/test/root/orvane" -cf - scripts/lib/package_check.sh scripts/lib/sdl12_library.sh tests/package tests/testkit | tar -x -C "$work/package/root/orvane"
 # Its dependencies are fetched first, so that the check runs without a network.
 in_root "$work/package" "apt-get install -y -q --no-install-recommends --download-only /root/$(basename "$deb")" \
   >>"$logs/package-root.log" 2>&1 || { tail -n 30 "$logs/package-root.log"; exit 1; }
-in_root --no-net "$work/package" "cd /root/orvane && scripts/package_check.sh /root/$(basename "$deb")"
+in_root --no-net "$work/package" "cd /root/orvane && scripts/lib/package_check.sh /root/$(basename "$deb")"
 echo "== Debian 13 stage passed in $(($(date +%s) - started)) s"

@@ -1,16 +1,17 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Renders the README's pictures headless: the info screen and the three scenes,
-# each in a fresh viewer on a private Xvfb, saved as PNG (1024x576) in docs/.
+# each in a fresh viewer on a private X server (the test kit's), saved as PNG (1024x576) in docs/.
 # Views are reached by holding keys for set times, so they vary a little with
 # the machine's speed; the trails only show while a turn key is held.
 set -eu
-cd "$(dirname "$0")/.."
+script=$(realpath "$0")
+cd "$(dirname "$0")/../.."
 [ -x build/orvane ] || scripts/build.sh
 out=docs
 mkdir -p "$out"
 
-. scripts/viewer_session.sh
+. scripts/lib/viewer_session.sh
 
 # shoot NAME: saves the window as $out/NAME.png.
 shoot() {
@@ -50,11 +51,7 @@ quit_viewer
 
 # The sparse cloud after two turns in a row, so each long trail bends.
 start_viewer
-hold 100 3
-hold 200 Right
-hold 150 Up
-hold 2500 q
-xdotool keydown w
+sparse_cloud_bending
 sleep 2
 shoot cloud-sparse
 xdotool keyup w

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Robustness stage, on the Release build in build/: the end-to-end tests and
 # the fault matrix against the SDL 1.2 compatibility library, a memcheck
-# session beside the bitmap reader's fuzzing (scripts/ci_fuzz.sh), a soak, and
+# session beside the bitmap reader's fuzzing (scripts/ci/fuzz.sh), a soak, and
 # the fault matrix's table for each SDL 1.2 library (the default library's
 # records come from the main test run). Where the release has one SDL 1.2
 # only, the stage says so and runs nothing twice.
@@ -10,12 +10,11 @@
 #   FUZZ_SECONDS  how long the fuzzer runs (default 60)
 #   BUILD_DIR     the build to test (default build)
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 soak_seconds=${SOAK_SECONDS:-60}
 build=${BUILD_DIR:-build}
 orvane=$build/orvane
-wm_delete=$build/tests/e2e/wm_delete
 
 compat=$(dpkg -L libsdl1.2-compat | grep '/libSDL-1.2.so.0$' | head -n 1)
 [ -n "$compat" ] || { echo "libsdl1.2-compat provides no libSDL-1.2.so.0"; exit 1; }
@@ -46,19 +45,17 @@ else
 fi
 
 # Both single-threaded: the fuzzer runs beside the memcheck session.
-scripts/ci_fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
+scripts/ci/fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
 fuzz=$!
-echo "== memcheck session (valgrind)"
+echo "== memcheck session (valgrind) and soak (ctest -L robustness)"
 memcheck=0
-/usr/bin/python3 tests/robustness/memcheck_session.py "$orvane" "$wm_delete" "$build/memcheck" || memcheck=$?
+SOAK_SECONDS=$soak_seconds ctest --test-dir "$build" -L robustness --no-tests=error --output-on-failure -V \
+  || memcheck=$?
 fuzzed=0
 wait "$fuzz" || fuzzed=$?
 cat "$build/ci-fuzz.log"
-[ "$memcheck" -eq 0 ] || { echo "the memcheck session failed"; exit 1; }
+[ "$memcheck" -eq 0 ] || { echo "the memcheck session or the soak failed"; exit 1; }
 [ "$fuzzed" -eq 0 ] || { echo "the fuzzing failed"; exit 1; }
-
-echo "== soak"
-/usr/bin/python3 tests/robustness/soak.py "$orvane" "$wm_delete" "$soak_seconds"
 
 echo "== fault matrix"
 # shellcheck disable=SC2086

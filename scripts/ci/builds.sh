@@ -11,7 +11,7 @@
 # compiler's warnings cover all sources; clang-v3 builds what its tests run.
 # An x86-64-v3 stage that this CPU cannot run is skipped, and says so.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 started=$(date +%s)
 scenes='^e2e_(hypercube|dense_cloud|sparse_cloud)$'
@@ -62,7 +62,7 @@ x86_stage() {
     cmake --build "build-$name" -j"$jobs"
   fi
   "build-$name/tests/unit_tests" --gtest_brief=1
-  ctest --test-dir "build-$name" -R "$scenes" --no-tests=error -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 &
+  ctest --test-dir "build-$name" -L e2e -R "$scenes" --no-tests=error -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 &
   e2e_builds="$e2e_builds $name"
   e2e_pids="$e2e_pids $!"
 }
@@ -87,7 +87,7 @@ canary() {
   shift 2
   dir=build-canary-$name
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORVANE_ARITHMETIC_ONLY=ON \
-    -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/compile_contracted.sh" "$@" >/dev/null
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/lib/compile_contracted.sh" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs" --target arithmetic_tests >/dev/null
   status=0
   $runner "$dir/tests/arithmetic_tests" >"$dir/run.log" 2>&1 || status=$?

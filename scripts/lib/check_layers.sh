@@ -8,7 +8,7 @@
 # the bottom, the test build's capture (capture) above them; the page (page)
 # has no C++.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 layer() {
   case "$1" in
     platform) echo 0 ;;
