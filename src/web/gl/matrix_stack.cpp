@@ -3,35 +3,36 @@
 
 static const Matrix4d identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-MatrixStack::MatrixStack(int max_depth) : matrices(1, identity), limit(max_depth)
+MatrixStack::MatrixStack(int max_depth) : limit(max_depth < room ? max_depth : room)
 {
-    matrices.reserve(std::size_t(max_depth));
+    matrices[0] = identity;
 }
 
 bool MatrixStack::push()
 {
-    if (depth() >= limit) return false;
-    matrices.push_back(matrices.back());
+    if (count >= limit) return false;
+    matrices[std::size_t(count)] = current();
+    ++count;
     return true;
 }
 
 bool MatrixStack::pop()
 {
-    if (depth() <= 1) return false;
-    matrices.pop_back();
+    if (count <= 1) return false;
+    --count;
     return true;
 }
 
 void MatrixStack::load_identity()
 {
-    matrices.back() = identity;
+    current() = identity;
 }
 
 // Each element's sum is formed in double from left to right, the bits every browser gives.
 void MatrixStack::multiply(const Matrix4d& m)
 {
-    const Matrix4d a = matrices.back();
-    Matrix4d& out = matrices.back();
+    const Matrix4d a = current();
+    Matrix4d& out = current();
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
             out[4 * j + i] =
@@ -40,6 +41,6 @@ void MatrixStack::multiply(const Matrix4d& m)
 
 void MatrixStack::translate(double x, double y, double z)
 {
-    Matrix4d& a = matrices.back();
+    Matrix4d& a = current();
     for (int i = 0; i < 4; ++i) a[12 + i] = a[i] * x + a[4 + i] * y + a[8 + i] * z + a[12 + i];
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 // Column-major, as GL keeps and takes matrices.
 using Matrix4d = std::array<double, 16>;
@@ -12,9 +11,12 @@ using Matrix4d = std::array<double, 16>;
 // rounded to float.
 class MatrixStack {
 public:
+    // The deepest stack GL 1.x asks for: the modelview's 32.
+    static constexpr int room = 32;
+
     explicit MatrixStack(int max_depth);
-    const Matrix4d& top() const { return matrices.back(); }
-    int depth() const { return int(matrices.size()); }
+    const Matrix4d& top() const { return matrices[std::size_t(count - 1)]; }
+    int depth() const { return count; }
     int max_depth() const { return limit; }
     // False where GL reports a stack overflow, and leaves the stack as it is.
     bool push();
@@ -27,6 +29,9 @@ public:
     void translate(double x, double y, double z);
 
 private:
-    std::vector<Matrix4d> matrices;
+    Matrix4d& current() { return matrices[std::size_t(count - 1)]; }
+
+    std::array<Matrix4d, room> matrices;
+    int count = 1;
     int limit;
 };

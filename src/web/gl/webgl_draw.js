@@ -138,9 +138,11 @@ mergeInto(LibraryManager.library, {
     // frame leaves no garbage behind.
     takeState: function(pointer) {
       var d = OrvaneDraw, s = d.state, at = pointer >> 2;
-      s.modelview.set(HEAPF32.subarray(at, at + 16));
-      s.projection.set(HEAPF32.subarray(at + 16, at + 32));
-      s.fogColour.set(HEAPF32.subarray(at + 32, at + 35));
+      for (var i = 0; i < 16; i++) {
+        s.modelview[i] = HEAPF32[at + i];
+        s.projection[i] = HEAPF32[at + 16 + i];
+      }
+      for (i = 0; i < 3; i++) s.fogColour[i] = HEAPF32[at + 32 + i];
       s.fogStart = HEAPF32[at + 35];
       s.fogEnd = HEAPF32[at + 36];
       s.fog = HEAP32[at + 37] !== 0;

@@ -25,7 +25,6 @@ mergeInto(LibraryManager.library, {
   orvane_sdl_init: LibraryManager.library.SDL_Init,
   orvane_sdl_init__deps: LibraryManager.library.SDL_Init__deps,
   SDL_Init__deps: ['orvane_sdl_init', '$SDL', '$OrvaneLifecycle'],
-  SDL_Init__sig: LibraryManager.library.SDL_Init__sig || 'ii',
   SDL_Init: function(flags) {
     // Not even added: the browser reports the listener as soon as it is.
     window.addEventListener = function(type) {

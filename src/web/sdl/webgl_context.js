@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
   SDL_SetVideoMode__deps: ['orvane_sdl_set_video_mode', '$SDL', '$stringToNewUTF8', '$OrvaneContextLoss'],
-  // The browser SDL's own signature: newer Emscripten returns a pointer ('p').
-  SDL_SetVideoMode__sig: LibraryManager.library.SDL_SetVideoMode__sig || 'iiiii',
+  // SDL_SetVideoMode__sig stays the browser SDL's own (newer Emscripten's returns a pointer, 'p'); set again,
+  // newer Emscripten warns of it.
   SDL_SetVideoMode: function(width, height, depth, flags) {
     var surface = _orvane_sdl_set_video_mode(width, height, depth, flags);
     if (surface && Module.ctx) OrvaneContextLoss.keep(Module.ctx);
