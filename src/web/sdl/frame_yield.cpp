@@ -14,9 +14,8 @@ static bool yielded_since_swap = false;
 extern "C" void orvane_webgl_send();
 
 // Until src/web/sdl/page_lifecycle.js says the page can draw again.
-EM_ASYNC_JS(void, wait_until_drawable, (), {
-    await new Promise(function(resume) { Module.orvaneResume = resume; });
-});
+EM_ASYNC_JS(void, wait_until_drawable, (),
+            { await new Promise(function(resume) { Module.orvaneResume = resume; }); });
 
 static void go_on_when_drawable()
 {
