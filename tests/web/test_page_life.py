@@ -11,7 +11,7 @@ in WebKitGTK (classic WebDriver has no tabs that hide each other there).
 import os
 import time
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs
 from testkit.page_suite import Options, PageCase
 
 LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
@@ -21,19 +21,8 @@ IN_FLIGHT = 1
 
 
 def cpu_seconds(browser):
-    """User and system CPU time of all the browser's processes (each engine's programs run in sessions of their own)."""
-    sessions = {proc.pid for proc in browser.procs}
-    ticks = 0
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[3]) in sessions:
-            ticks += int(fields[11]) + int(fields[12])
+    """User and system CPU time of all the browser's processes (each engine's programs run in groups of their own)."""
+    ticks = sum(int(fields[11]) + int(fields[12]) for proc in browser.procs for _, fields in procs.group_stats(proc.pid))
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
