@@ -60,7 +60,7 @@ def wait_for_scene(page):
 class PageCase(unittest.TestCase):
     """Each test gets a fresh browser on the page, started up to its info screen."""
 
-    # What the address asks of the test page's hooks (src/web/test_hooks.js).
+    # What the address asks of the test page's hooks (src/web/capture/test_hooks.js).
     QUERY = ""
 
     def page_dir(self):

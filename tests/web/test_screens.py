@@ -79,7 +79,7 @@ class EachSceneTest(PageCase):
             for half in (range(0, 500), range(524, 1024)):
                 self.assertTrue(any(shot.pixel(x, y) != (0, 0, 0) for x in half for y in range(0, 576, 6)))
             self.page.pump()
-            self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
+            self.assertEqual(self.page.errors, [])
         self.in_each_scene("123", check)
 
 

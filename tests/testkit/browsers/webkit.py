@@ -2,7 +2,7 @@
 """WebKitGTK's MiniBrowser in an own Xvfb, driven by WebKitWebDriver over classic WebDriver.
 
 Classic WebDriver cannot listen to the console, so the page's lines come from
-the test build's own record (src/web/test_hooks.js), or from the page's console
+the test build's own record (src/web/capture/test_hooks.js), or from the page's console
 element.
 """
 
