@@ -82,7 +82,7 @@ class PageCase(unittest.TestCase):
 
     def start_scene(self, key):
         # Held until the scene shows: a loaded machine may stall the page longer than a short tap.
-        self.page.key_down(key)
+        self.inputs("keydown", 1, lambda: self.page.key_down(key))
         wait_for_scene(self.page)
         self.page.key_up(key)
 
@@ -121,7 +121,10 @@ class PageCase(unittest.TestCase):
             # A key that came down, and is not wanted, is wrong already.
             return (held == want or held - want - before or frames >= start + SETTLE_FRAMES) and (held, frames)
         held, frames = self.browser.wait(settled, what)
-        self.assertEqual(held, want, "%s: key_state holds %s after %d frames" % (what, sorted(held), frames - start))
+        if held != want:
+            seen = self.page.evaluate("window.orvaneSeen || {}")
+            self.assertEqual(held, want, "%s: key_state holds %s after %d frames (the page's input events so far: %s)"
+                             % (what, sorted(held), frames - start, json.dumps(seen, sort_keys=True)))
 
     def run_frames(self, count, what):
         """Until the program has begun count more frames."""
