@@ -18,7 +18,7 @@ set(web_sources
   ${web}/sdl/frame_yield.cpp
   ${web}/sdl/quiet_quit.cpp
 )
-set(js_libraries ${web}/gl/webgl_draw.js ${web}/gl/context_loss.js ${web}/sdl/webgl_context.js
+set(js_libraries ${web}/gl/webgl_draw.js ${web}/gl/same_frame.js ${web}/gl/context_loss.js ${web}/sdl/webgl_context.js
   ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)

@@ -8,10 +8,12 @@
 //   (frame_yield.cpp); here it is told to go on once the page is shown again
 //   and the GL layer has made its context anew (src/web/gl/context_loss.js).
 mergeInto(LibraryManager.library, {
-  $OrvaneLifecycle__deps: ['$OrvaneContextLoss'],
+  $OrvaneLifecycle__deps: ['$OrvaneContextLoss', '$OrvaneFrame'],
   $OrvaneLifecycle: {
     resume: function() {
       if (document.hidden || Module.orvaneContextLost || !Module.orvaneResume) return;
+      // The page shown again is drawn again, whatever the browser kept of its canvas.
+      OrvaneFrame.forget();
       var resume = Module.orvaneResume;
       Module.orvaneResume = null;
       resume();
