@@ -99,8 +99,9 @@ class TurnedArraysTest(PageCase):
 class DrawCountTest(PageCase):
     """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
 
-    # The test hooks count each frame's drawArrays by the viewport they are drawn in.
-    QUERY = "?draws=count"
+    # The test hooks count each frame's drawArrays by the viewport they are drawn in; frames at rest
+    # repeat, and are sent all the same.
+    QUERY = "?draws=count&repeats=send"
 
     def test_at_most_four_draws_per_eye(self):
         def check(key):

@@ -5,12 +5,12 @@ from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, pag
 from testkit.page_suite import Options, PageCase
 
 # (data-key, accessible name) of every button of a key, in the page's order.
-BUTTONS = [("1", "Hypercube (1)"), ("2", "Dense cloud (2)"), ("3", "Sparse cloud (3)"),
-           ("q", "Turn angle 1 up (q)"), ("a", "Turn angle 1 down (a)"), ("w", "Turn angle 2 up (w)"),
-           ("s", "Turn angle 2 down (s)"), ("e", "Turn angle 3 up (e)"), ("d", "Turn angle 3 down (d)"),
-           ("left", "Orbit left (left)"), ("right", "Orbit right (right)"), ("up", "Raise (up)"),
-           ("down", "Lower (down)"), ("keypad +", "Farther (keypad +)"), ("keypad -", "Nearer (keypad -)"),
-           ("keypad 0", "Reset (keypad 0)"), ("escape", "Quit (Escape)")]
+BUTTONS = [("1", "Hypercube, key 1"), ("2", "Dense cloud, key 2"), ("3", "Sparse cloud, key 3"),
+           ("q", "Turn angle 1 up, key q"), ("a", "Turn angle 1 down, key a"), ("w", "Turn angle 2 up, key w"),
+           ("s", "Turn angle 2 down, key s"), ("e", "Turn angle 3 up, key e"), ("d", "Turn angle 3 down, key d"),
+           ("left", "Orbit left, left arrow"), ("right", "Orbit right, right arrow"), ("up", "Raise, up arrow"),
+           ("down", "Lower, down arrow"), ("keypad +", "Farther, keypad +"), ("keypad -", "Nearer, keypad -"),
+           ("keypad 0", "Reset, keypad 0"), ("escape", "Quit, key Esc")]
 # The program key each button holds, by the test build's names.
 BUTTON_KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down", "keypad +": "KP_Add",
                "keypad -": "KP_Subtract", "keypad 0": "KP_0", "escape": "Escape"}

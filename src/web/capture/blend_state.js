@@ -4,9 +4,11 @@
 mergeInto(LibraryManager.library, {
   $OrvaneBlend: {words: null},
   // Five words at out: blending on, its source and destination factors for colour and for alpha.
-  orvane_blend_state__deps: ['$GL', '$OrvaneBlend'],
+  orvane_blend_state__deps: ['$GL', '$OrvaneBlend', '$OrvaneFrame'],
   orvane_blend_state: function(out) {
     var b = OrvaneBlend;
+    // WebGL has the blending of this draw only once the calls held before it are issued (same_frame.js).
+    OrvaneFrame.release();
     if (!b.words) {
       // WebGL's queries wait for the GPU process, too long for every draw of the dense cloud: the
       // blending is read again after each call that may change it. The prototype's methods, as the

@@ -103,7 +103,9 @@ EMSCRIPTEN_KEEPALIVE int orvane_gl_error()
 
 EMSCRIPTEN_KEEPALIVE int orvane_held_keys()
 {
-    Uint8* const state = SDL_GetKeyState(nullptr);
+    // Not SDL_GetKeyState: that is the program's read of a frame, where the gestures decide.
+    const Uint8* const state =
+        reinterpret_cast<const Uint8*>(std::intptr_t(EM_ASM_INT({ return SDL.keyboardState; })));
     int held = 0;
     for (int i = 0; i < int(sizeof program_keys / sizeof program_keys[0]); ++i)
         if (state[program_keys[i]]) held |= 1 << i;

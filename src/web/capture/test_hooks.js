@@ -5,8 +5,9 @@
 // "?webgl=none" in the address no canvas gives a WebGL context, as in a
 // browser that cannot make one; with "?antialias=off" every WebGL context
 // is single-sampled, as where the browser or its GPU has no multisampling;
-// with "?draws=count" the drawArrays of the last frames are counted by the
-// viewport's left edge (a frame starts with its clear).
+// with "?draws=count" the drawArrays of the last frames sent to WebGL are
+// counted by the viewport's left edge (a frame starts with its clear); with
+// "?repeats=send" every frame is sent, repeats too (src/web/gl/same_frame.js).
 (function () {
   var log = window.orvaneTest = {console: [], errors: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
@@ -32,6 +33,7 @@
       return /webgl/.test(type) ? null : getContext.apply(this, arguments);
     };
   }
+  if (/[?&]repeats=send\b/.test(location.search)) window.orvaneSendRepeats = true;
   if (/[?&]draws=count\b/.test(location.search)) {
     var gl = WebGLRenderingContext.prototype, draw = gl.drawArrays, viewport = gl.viewport, clear = gl.clear;
     var left = null;

@@ -15,15 +15,18 @@
 // multisampling the segment is put where it lights the point's own pixel.
 // The queue is sent before any other WebGL call (clear, viewport, texture
 // binding ...), before a draw under other state, and before the program
-// yields to the browser.
+// yields to the browser; a frame that repeats the last one shown is not
+// sent at all (same_frame.js).
 mergeInto(LibraryManager.library, {
-  $OrvaneDraw__deps: ['$GL'],
+  $OrvaneDraw__deps: ['$GL', '$OrvaneFrame'],
   $OrvaneDraw: {
     gl: null, program: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
     // The queue: vertices (nine floats each), each vertex's point end (0 for
     // none, -0.5 or +0.5 for the two ends of a point's segment), the draws
     // (mode, first, count), and the state they were made under with its version.
     floats: null, ends: null, used: 0, draws: [], state: null, version: -1,
+    // The words of a send (send()), kept for the next one.
+    words: null,
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -90,13 +93,22 @@ mergeInto(LibraryManager.library, {
           continue;
         }
         gl[name] = value.bind(context);
-        context[name] = (function(method) {
+        context[name] = (function(name, method) {
           return function() {
             if (d.draws.length) d.send();
-            return method.apply(context, arguments);
+            return OrvaneFrame.call(context, name, method, arguments);
           };
-        })(value);
+        })(name, value);
       }
+      d.makeObjects();
+    },
+
+    // The shaders, the program and the buffers; made again when a lost context is given back.
+    makeObjects: function() {
+      var d = OrvaneDraw, gl = d.gl;
+      d.draws.length = 0;
+      d.used = 0;
+      d.capacity = 0;
       var program = gl.createProgram();
       gl.attachShader(program, d.compile(gl, gl.VERTEX_SHADER, d.vertexShader));
       gl.attachShader(program, d.compile(gl, gl.FRAGMENT_SHADER, d.fragmentShader));
@@ -118,6 +130,7 @@ mergeInto(LibraryManager.library, {
       d.ends = new Float32Array(1 << 12);
       d.multisample = gl.getParameter(gl.SAMPLES) > 0;
       d.state = d.newState();
+      OrvaneFrame.forget();
     },
 
     newState: function() {
@@ -218,22 +231,44 @@ mergeInto(LibraryManager.library, {
       else draws.push(drawn, first, added);
     },
 
+    // The queue goes out through same_frame.js as words: the state, the vertices, their point ends.
+    STATE_WORDS: 39,
     send: function() {
-      var d = OrvaneDraw, gl = d.gl, s = d.state, u = d.u, draws = d.draws;
+      var d = OrvaneDraw, s = d.state, used = d.used, size = d.STATE_WORDS + 10 * used;
+      if (!d.words || d.words.length < size) d.words = new Float32Array(Math.max(size, 2 * d.ends.length));
+      var words = d.words;
+      words.set(s.modelview, 0);
+      words.set(s.projection, 16);
+      words.set(s.fogColour, 32);
+      words[35] = s.fogStart;
+      words[36] = s.fogEnd;
+      words[37] = s.fog ? 1 : 0;
+      words[38] = s.texturing ? 1 : 0;
+      words.set(d.floats.subarray(0, 9 * used), d.STATE_WORDS);
+      words.set(d.ends.subarray(0, used), d.STATE_WORDS + 9 * used);
+      d.used = 0;
+      OrvaneFrame.send(new Uint32Array(words.buffer, 0, size), d.draws, d.issue);
+      d.draws.length = 0;
+    },
+
+    issue: function(bits, draws) {
+      var d = OrvaneDraw, gl = d.gl, u = d.u, at = d.STATE_WORDS;
+      // A lost context draws nothing; its draws are not made up for, as the program's loop waits for it.
+      if (gl.isContextLost()) return;
+      var words = new Float32Array(bits.buffer, bits.byteOffset, bits.length), used = (words.length - at) / 10;
       gl.useProgram(d.program);
-      if (d.used > d.capacity) {
-        d.capacity = d.ends.length;
+      if (used > d.capacity) {
+        d.capacity = Math.max(used, d.ends.length);
         gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
         gl.bufferData(gl.ARRAY_BUFFER, 4 * d.capacity, gl.STREAM_DRAW);
         gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
         gl.bufferData(gl.ARRAY_BUFFER, 36 * d.capacity, gl.STREAM_DRAW);
       }
       gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.ends.subarray(0, d.used));
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, words.subarray(at + 9 * used));
       gl.vertexAttribPointer(3, 1, gl.FLOAT, false, 4, 0);
       gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.floats.subarray(0, 9 * d.used));
-      d.used = 0;
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, words.subarray(at, at + 9 * used));
       for (var i = 0; i < 4; i++) gl.enableVertexAttribArray(i);
       gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 36, 0);
       gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 36, 12);
@@ -241,16 +276,15 @@ mergeInto(LibraryManager.library, {
       var viewport = gl.getParameter(gl.VIEWPORT);
       gl.uniform2f(u.u_viewport, viewport[2], viewport[3]);
       gl.uniform1i(u.u_multisample, d.multisample ? 1 : 0);
-      gl.uniformMatrix4fv(u.u_modelview, false, s.modelview);
-      gl.uniformMatrix4fv(u.u_projection, false, s.projection);
-      gl.uniform1i(u.u_fog, s.fog ? 1 : 0);
-      gl.uniform1f(u.u_fog_start, s.fogStart);
-      gl.uniform1f(u.u_fog_end, s.fogEnd);
-      gl.uniform3f(u.u_fog_colour, s.fogColour[0], s.fogColour[1], s.fogColour[2]);
-      gl.uniform1i(u.u_texturing, s.texturing ? 1 : 0);
+      gl.uniformMatrix4fv(u.u_modelview, false, words.subarray(0, 16));
+      gl.uniformMatrix4fv(u.u_projection, false, words.subarray(16, 32));
+      gl.uniform1i(u.u_fog, words[37] ? 1 : 0);
+      gl.uniform1f(u.u_fog_start, words[35]);
+      gl.uniform1f(u.u_fog_end, words[36]);
+      gl.uniform3f(u.u_fog_colour, words[32], words[33], words[34]);
+      gl.uniform1i(u.u_texturing, words[38] ? 1 : 0);
       gl.uniform1i(u.u_texture, 0);
       for (var k = 0; k < draws.length; k += 3) gl.drawArrays(draws[k], draws[k + 1], draws[k + 2]);
-      draws.length = 0;
     },
   },
 
@@ -264,5 +298,6 @@ mergeInto(LibraryManager.library, {
   orvane_webgl_send__deps: ['$OrvaneDraw'],
   orvane_webgl_send: function() {
     if (OrvaneDraw.draws.length) OrvaneDraw.send();
+    if (OrvaneDraw.program) OrvaneFrame.end(GLctx);
   },
 });
