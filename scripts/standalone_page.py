@@ -24,6 +24,10 @@ def main():
     page = read("orvane.html").decode()
     if page.count(MARK) != 1:
         sys.exit("standalone_page.py: the page lacks its one %s line" % MARK)
+    # No manifest from disk (an app installs from a server), and the icon inside too.
+    page = "".join(line for line in page.splitlines(True) if 'rel="manifest"' not in line)
+    icon = "data:image/png;base64," + base64.b64encode(read("orvane-192.png")).decode()
+    page = page.replace('href="orvane-192.png"', 'href="%s"' % icon)
     script = read("orvane.js").decode()
     # Inside a script element only "</script" would end it early; "<\/" means the same to JavaScript.
     script = script.replace("</script", "<\\/script")

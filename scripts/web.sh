@@ -4,7 +4,7 @@
 # orvane.html with orvane.js, orvane.wasm and orvane.data (the pictures, under
 # img/ in the virtual file system). With "--test", builds the test page into
 # build-web/test/ instead, which records the arrays handed to the GL and keeps
-# the console from the start (src/web/test_hooks.js).
+# the console from the start (src/web/capture/test_hooks.js).
 # The page build also writes the one-file page, build-web/orvane-standalone.html,
 # and prints its path on the line before the page's; the last line printed is
 # the path of the page.
@@ -24,37 +24,13 @@ mkdir -p "$out"
 NODE_PATH=/usr/share/nodejs
 export NODE_PATH
 
-# Every source of the desktop program, and the browser's stand-ins from src/web
-# with or without the test build's capture.
-sources=$(find src -name '*.cpp' ! -path 'src/web/*' | sort)
-web=$(find src/web -name '*.cpp' ! -name capture.cpp ! -name no_capture.cpp | sort)
-if [ "$variant" = test ]; then
-  web="$web src/web/capture.cpp"
-else
-  web="$web src/web/no_capture.cpp"
-fi
-
-# Same arithmetic as the desktop build: no contraction into fused multiply-adds.
-# SDL_Delay waits through Asyncify, so the program's own paced loop runs as it
-# is; exceptions are caught as on the desktop (start-up errors, out of memory).
-# The GL emulation keeps the matrix stacks, fog and texture state; src/web
-# draws with them. The page is our own: Debian's emcc fails in its HTML minifier.
-# shellcheck disable=SC2086
-em++ -std=c++17 -O2 -ffp-contract=off -fexceptions -Wall -Wextra -Isrc -include src/web/sdl12_compat.h \
-  $sources $web \
-  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
-  -sDISABLE_EXCEPTION_CATCHING=0 \
-  --preload-file img/info1.bmp@img/info1.bmp --preload-file img/info2.bmp@img/info2.bmp \
-  --js-library src/web/webgl_draw.js --js-library src/web/webgl_context.js \
-  --post-js src/web/keypad.js --post-js src/web/buttons.js \
-  -o "$out/orvane.js"
-if [ "$variant" = test ]; then
-  cp src/web/test_hooks.js "$out/test_hooks.js"
-  sed 's|^<meta charset="utf-8">$|&\n<script src="test_hooks.js"></script>|' src/web/page.html >"$out/orvane.html"
-  grep -q 'src="test_hooks.js"' "$out/orvane.html"
-else
-  cp src/web/page.html "$out/orvane.html"
-  python3 scripts/standalone_page.py "$out" "$out/orvane-standalone.html"
-  echo "$PWD/$out/orvane-standalone.html"
-fi
+# The page is CMake's second configuration, through Emscripten's toolchain: the
+# same sources and arithmetic flags as the desktop build (cmake/web_page.cmake).
+test=OFF
+[ "$variant" = test ] && test=ON
+toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
+cmake -S . -B "build-web/cmake-$variant" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DORVANE_WEB_TEST="$test" -DORVANE_WEB_OUTPUT="$PWD/$out" >/dev/null
+cmake --build "build-web/cmake-$variant" -j4 >/dev/null
+[ "$variant" = test ] || echo "$PWD/$out/orvane-standalone.html"
 echo "$PWD/$out/orvane.html"

@@ -4,6 +4,9 @@
 # or from a layer above it. From the bottom: platform (key state, quit scan,
 # frame pacing); geometry, view and info; shell, which composes them all;
 # web, the browser build's stand-ins for GL 1.x and GLU, which nothing includes.
+# Inside web, its parts: the GL layer (gl) and the SDL stand-ins (sdl) apart at
+# the bottom, the test build's capture (capture) above them; the page (page)
+# has no C++.
 set -eu
 cd "$(dirname "$0")/../.."
 layer() {
@@ -15,6 +18,13 @@ layer() {
     *) echo 9 ;; # an unknown folder counts as above everything
   esac
 }
+web_part() {
+  case "$1" in
+    gl | sdl) echo 0 ;;
+    capture) echo 1 ;;
+    *) echo 9 ;;
+  esac
+}
 bad=0
 for file in $(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
   own=$(echo "$file" | cut -d/ -f2)
@@ -23,6 +33,16 @@ for file in $(find src -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
     [ "$dir" = "$own" ] && continue
     if [ "$(layer "$dir")" -ge "$own_layer" ]; then
       echo "$file includes from src/$dir, which is not below src/$own"
+      bad=1
+    fi
+  done
+done
+for file in $(find src/web -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
+  own=$(echo "$file" | cut -d/ -f3)
+  for part in $(sed -n 's|^#include "web/\([a-z_]*\)/.*"|\1|p' "$file" | sort -u); do
+    [ "$part" = "$own" ] && continue
+    if [ "$(web_part "$part")" -ge "$(web_part "$own")" ]; then
+      echo "$file includes from src/web/$part, which is not below src/web/$own"
       bad=1
     fi
   done

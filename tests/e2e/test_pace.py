@@ -2,13 +2,11 @@
 """The frames' pace, seen from outside: the X server's time of each swap of the window, on the info screen
 and in scene 1, against the 10 ms schedule (testkit.pace)."""
 
+import os
 import unittest
 
-from testkit import pace, suite, viewer, xserver
+from testkit import pace, sdl_libraries, suite, viewer, xserver
 
-# Its 32-bit visual without multisampling: the software GL draws the hypercube's frame well within
-# the period even on a loaded machine (with multisampling it may take longer than the period).
-SCREEN = "1024x768x16"
 
 
 def next_swaps(app):
@@ -23,7 +21,10 @@ def next_swaps(app):
 class PaceTest(unittest.TestCase):
 
     def test_info_screen_and_scene_keep_the_schedule(self):
-        with xserver.XServer(screen=SCREEN) as x, viewer.Viewer(x) as app:
+        # Without multisampling the software GL draws the hypercube's frame well within the period,
+        # even on a loaded machine; with it, under either library, a frame may take longer.
+        screen, env = sdl_libraries.single_sampled_display(os.environ)
+        with xserver.XServer(screen=screen) as x, viewer.Viewer(x, env=dict(os.environ, **env)) as app:
             app.wait_window()
             with self.subTest(where="info screen"):
                 median = pace.check(self, "info screen", lambda: next_swaps(app))

@@ -14,6 +14,7 @@ skipped (exit status 77). Tests of what the wasm computes, the same in every
 engine, run in Chromium only.
 """
 
+import json
 import os
 import sys
 import unittest
@@ -34,6 +35,17 @@ class Options:
     viewer = os.path.join(REPO, "build", "orvane")
 
 
+# The input events the page has handled, by type; counted ahead of every listener of the page's own.
+_SEEN = """(type => {
+  if (!window.orvaneSeen) {
+    window.orvaneSeen = {};
+    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup'])
+      document.addEventListener(t, () => { orvaneSeen[t] = (orvaneSeen[t] || 0) + 1; }, true);
+  }
+  return orvaneSeen[type] || 0;
+})(%s)"""
+
+
 def only_in_chromium(case):
     """For tests of what the wasm computes, the same in every engine (the engine is chosen after import)."""
     case.chromium_only = True
@@ -48,7 +60,7 @@ def wait_for_scene(page):
 class PageCase(unittest.TestCase):
     """Each test gets a fresh browser on the page, started up to its info screen."""
 
-    # What the address asks of the test page's hooks (src/web/test_hooks.js).
+    # What the address asks of the test page's hooks (src/web/capture/test_hooks.js).
     QUERY = ""
 
     def page_dir(self):
@@ -70,7 +82,7 @@ class PageCase(unittest.TestCase):
 
     def start_scene(self, key):
         # Held until the scene shows: a loaded machine may stall the page longer than a short tap.
-        self.page.key_down(key)
+        self.inputs("keydown", 1, lambda: self.page.key_down(key))
         wait_for_scene(self.page)
         self.page.key_up(key)
 
@@ -83,6 +95,17 @@ class PageCase(unittest.TestCase):
                     self.setUp()
                 self.start_scene(key)
                 check(key)
+
+    def inputs(self, event, count, action):
+        """Does action, then waits until the page has handled count more input events of the type.
+
+        A driver's call may return before the page has the event (a pointer's is handed on
+        to the page's thread later): the frames that key_state is given start from here.
+        """
+        before = self.page.evaluate(_SEEN % json.dumps(event))
+        action()
+        self.browser.wait(lambda: self.page.evaluate(_SEEN % json.dumps(event)) >= before + count,
+                          "%d %s event(s) in the page" % (count, event))
 
     def assert_held(self, want, what):
         """That key_state comes to hold exactly the keys in want.
@@ -98,7 +121,10 @@ class PageCase(unittest.TestCase):
             # A key that came down, and is not wanted, is wrong already.
             return (held == want or held - want - before or frames >= start + SETTLE_FRAMES) and (held, frames)
         held, frames = self.browser.wait(settled, what)
-        self.assertEqual(held, want, "%s: key_state holds %s after %d frames" % (what, sorted(held), frames - start))
+        if held != want:
+            seen = self.page.evaluate("window.orvaneSeen || {}")
+            self.assertEqual(held, want, "%s: key_state holds %s after %d frames (the page's input events so far: %s)"
+                             % (what, sorted(held), frames - start, json.dumps(seen, sort_keys=True)))
 
     def run_frames(self, count, what):
         """Until the program has begun count more frames."""

@@ -33,3 +33,13 @@ def loaded_library(env, binary=None):
         return subprocess.run([script, mode, binary or viewer.ORVANE], env=env, stdout=subprocess.PIPE,
                               check=True).stdout.decode().strip()
     return ask("--file"), ask("--kind") == "sdl12-compat"
+
+
+def single_sampled_display(env):
+    """(Xvfb screen, extra environment) on which the viewer draws without multisampling under the
+    library that env loads. Classic SDL finds no multisampled visual on a 16-bit screen; the
+    compatibility library over SDL2 draws into a multisampled frame buffer object of its own whatever
+    the screen, unless the GL names no multisampled ones: Mesa hides them from it."""
+    if loaded_library(env)[1]:
+        return "1024x768x24", {"MESA_EXTENSION_OVERRIDE": "-GL_EXT_framebuffer_multisample -GL_ARB_framebuffer_object"}
+    return "1024x768x16", {}

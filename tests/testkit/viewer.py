@@ -312,10 +312,20 @@ def wait_for_scene(screenshot, info, what, timeout=HOLD_TIMEOUT):
     return shot
 
 
-def info_screen(app):
-    """A screenshot of the info screen, once the window has shown a frame of it."""
-    app.wait_frames_shown(1)
-    return app.screenshot()
+def info_screen(app, timeout=HOLD_TIMEOUT):
+    """A screenshot of the info screen: the same before and after a frame the window showed. The
+    window's first damage may be its own mapping, black, before the program's first picture."""
+    deadline = time.monotonic() + timeout
+    shown = app.wait_frames_shown(1, timeout)
+    shot = app.screenshot()
+    while True:
+        shown = app.wait_frames_shown(shown + 1, max(deadline - time.monotonic(), 1.0))
+        again = app.screenshot()
+        if again.data == shot.data:
+            return again
+        if time.monotonic() > deadline:
+            raise AssertionError("the info screen changes from frame to frame")
+        shot = again
 
 
 def start_scene(app, key):

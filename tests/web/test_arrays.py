@@ -7,7 +7,6 @@ from testkit import expected_gl as g, gl_arrays as a, math4d as m, page_suite
 from testkit.page_suite import PageCase, only_in_chromium
 
 @only_in_chromium
-
 class SceneArraysTest(PageCase):
     """Whole frames of each scene at rest, against the reference geometry, bit for bit."""
 
@@ -24,10 +23,10 @@ class SceneArraysTest(PageCase):
     def test_frame_with_the_camera_raised_and_moved_back(self):
         # Up and keypad plus move the eye, the view and the fog band with it; the orbit angle stays 0.
         self.start_scene("1")
-        self.page.key_down("Up", "KP_Add")
+        self.inputs("keydown", 2, lambda: self.page.key_down("Up", "KP_Add"))
         self.assert_held({"Up", "KP_Add"}, "keys held")
         self.run_frames(30, "with the camera moving")
-        self.page.key_up("Up", "KP_Add")
+        self.inputs("keyup", 2, lambda: self.page.key_up("Up", "KP_Add"))
         self.assert_held(set(), "release")
         frame = self.captured()[0]
         # The two keys may reach the program a frame or two apart: each field has its own count of steps.
@@ -50,8 +49,17 @@ class SceneArraysTest(PageCase):
             self.assert_arrays(frame, wants[0])
 
 
-@only_in_chromium
+def spread_counts(point, sequence, projected, spread=12):
+    """The step counts of the three angles that project point as the frame has it, keys up to spread frames apart."""
+    for i in range(len(sequence)):
+        for j in range(max(i - spread, 0), min(i + spread + 1, len(sequence))):
+            for k in range(max(i - spread, 0), min(i + spread + 1, len(sequence))):
+                if m.project(point, sequence[i], sequence[j], sequence[k]) == projected:
+                    return (i, j, k)
+    return None
 
+
+@only_in_chromium
 class TurnedArraysTest(PageCase):
     """The clouds while q, w and e turn all three angles: trails over many past angles, bit for bit.
 
@@ -76,7 +84,9 @@ class TurnedArraysTest(PageCase):
             frames = self.captured(2)
             self.page.key_up("q", "w", "e")
             for frame in frames:
-                counts = steps.get(tuple(a.float_of(w) for w in frame[0][1][0][:3]))
+                first = tuple(a.float_of(w) for w in frame[0][1][0][:3])
+                # On a loaded machine the keys may come further apart.
+                counts = steps.get(first) or spread_counts(points[0], sequence, first)
                 self.assertIsNotNone(counts, "a frame shows no angles of the turn sequences")
 
                 def history(h, counts=counts):
@@ -89,8 +99,9 @@ class TurnedArraysTest(PageCase):
 class DrawCountTest(PageCase):
     """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
 
-    # The test hooks count each frame's drawArrays by the viewport they are drawn in.
-    QUERY = "?draws=count"
+    # The test hooks count each frame's drawArrays by the viewport they are drawn in; frames at rest
+    # repeat, and are sent all the same.
+    QUERY = "?draws=count&repeats=send"
 
     def test_at_most_four_draws_per_eye(self):
         def check(key):

@@ -5,12 +5,12 @@ from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, pag
 from testkit.page_suite import Options, PageCase
 
 # (data-key, accessible name) of every button of a key, in the page's order.
-BUTTONS = [("1", "Hypercube (1)"), ("2", "Dense cloud (2)"), ("3", "Sparse cloud (3)"),
-           ("q", "Turn angle 1 up (q)"), ("a", "Turn angle 1 down (a)"), ("w", "Turn angle 2 up (w)"),
-           ("s", "Turn angle 2 down (s)"), ("e", "Turn angle 3 up (e)"), ("d", "Turn angle 3 down (d)"),
-           ("left", "Orbit left (left)"), ("right", "Orbit right (right)"), ("up", "Raise (up)"),
-           ("down", "Lower (down)"), ("keypad +", "Farther (keypad +)"), ("keypad -", "Nearer (keypad -)"),
-           ("keypad 0", "Reset (keypad 0)"), ("escape", "Quit (Escape)")]
+BUTTONS = [("1", "Hypercube, key 1"), ("2", "Dense cloud, key 2"), ("3", "Sparse cloud, key 3"),
+           ("q", "Turn angle 1 up, key q"), ("a", "Turn angle 1 down, key a"), ("w", "Turn angle 2 up, key w"),
+           ("s", "Turn angle 2 down, key s"), ("e", "Turn angle 3 up, key e"), ("d", "Turn angle 3 down, key d"),
+           ("left", "Orbit left, left arrow"), ("right", "Orbit right, right arrow"), ("up", "Raise, up arrow"),
+           ("down", "Lower, down arrow"), ("keypad +", "Farther, keypad +"), ("keypad -", "Nearer, keypad -"),
+           ("keypad 0", "Reset, keypad 0"), ("escape", "Quit, key Esc")]
 # The program key each button holds, by the test build's names.
 BUTTON_KEYS = {"left": "Left", "right": "Right", "up": "Up", "down": "Down", "keypad +": "KP_Add",
                "keypad -": "KP_Subtract", "keypad 0": "KP_0", "escape": "Escape"}
@@ -38,33 +38,41 @@ class ButtonsTest(PageCase):
         self.assertEqual(self.page.evaluate("document.getElementById('fullscreen').textContent"),
                          "Full screen")
 
-    def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
+    def hold_each(self, then):
+        """In a scene, each button held alone by each pointer: its key and no other; then then(key, kind)."""
         self.start_scene("3")
         for kind in KINDS[Options.engine]:
             for key in HELD:
                 with self.subTest(button=key, pointer=kind):
-                    self.page.press([button(key)], [kind])
-                    self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                    self.page.release()
-                    self.assert_held(set(), "%s let go by the %s" % (key, kind))
+                    self.inputs("pointerdown", 1, lambda: self.page.press([button(key)], [kind]))
+                    try:
+                        self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
+                        then(key, kind)
+                    finally:
+                        self.page.release()
+                        if browsers.held_keys(self.page):
+                            # A key a fault left held is let go on its button: the next one is pressed alone.
+                            self.page.press([button(key)], [kind])
+                            self.page.release()
+
+    def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
+        def release(key, kind):
+            self.inputs("pointerup", 1, self.page.release)
+            self.assert_held(set(), "%s let go by the %s" % (key, kind))
+        self.hold_each(release)
         # The keyboard still reaches the program, and the focus stayed where it was.
         self.assertEqual(self.page.evaluate("document.activeElement.id"), "canvas")
-        self.page.key_down("e")
+        self.inputs("keydown", 1, lambda: self.page.key_down("e"))
         self.assert_held({"e"}, "e held on the keyboard")
-        self.page.key_up("e")
+        self.inputs("keyup", 1, lambda: self.page.key_up("e"))
         self.assert_held(set(), "e let go")
 
     def test_sliding_off_a_held_button_lets_go(self):
-        self.start_scene("3")
-        for kind in KINDS[Options.engine]:
-            for key in HELD:
-                with self.subTest(button=key, pointer=kind):
-                    self.page.press([button(key)], [kind])
-                    self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                    # Off the button onto the page's margin, still pressed.
-                    self.page.move_pointers(5, 5)
-                    self.assert_held(set(), "%s let go by the %s sliding off" % (key, kind))
-                    self.page.release()
+        def slide_off(key, kind):
+            # Off the button onto the page's margin, still pressed.
+            self.inputs("pointermove", 1, lambda: self.page.move_pointers(5, 5))
+            self.assert_held(set(), "%s let go by the %s sliding off" % (key, kind))
+        self.hold_each(slide_off)
 
     # The two pointers each engine's driver can hold down at once. WebKitGTK's automation has no touch
     # (no TouchEvent, maxTouchPoints 0): its touch pointers all arrive as the one mouse, pointerId 1,
@@ -75,9 +83,10 @@ class ButtonsTest(PageCase):
 
     def test_two_pointers_hold_two_keys(self):
         self.start_scene("3")
-        self.page.press([button("q"), button("right")], self.TWO_POINTERS[Options.engine])
+        self.inputs("pointerdown", 2,
+                    lambda: self.page.press([button("q"), button("right")], self.TWO_POINTERS[Options.engine]))
         self.assert_held({"q", "Right"}, "both held")
-        self.page.release()
+        self.inputs("pointerup", 2, self.page.release)
         self.assert_held(set(), "both let go")
 
     def test_a_held_button_turns_one_step_per_frame(self):
@@ -97,7 +106,7 @@ class ButtonsTest(PageCase):
                 if n:
                     self.tearDown()
                     self.setUp()
-                self.page.press([button("escape")], [kind])
+                self.inputs("pointerdown", 1, lambda: self.page.press([button("escape")], [kind]))
                 # The program ends in the frame that reads the key: key_state keeps it.
                 self.assert_held({"Escape"}, "Escape held by the %s" % kind)
                 self.page.release()

@@ -28,7 +28,6 @@ def compare(web, desktop):
 
 
 @only_in_chromium
-
 class DesktopComparisonTest(PageCase):
     """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame.
 
@@ -104,11 +103,7 @@ class SingleSampleComparisonTest(DesktopComparisonTest):
     BOUNDS = {"1": (0.0015, 0.40, 38.5), "2": (0.00002, 0.001, 60.0), "3": (0.00002, 0.001, 60.0)}
 
     def desktop(self):
-        # The compatibility library over SDL2 draws into a frame buffer object of its own, multisampled
-        # whatever the screen, unless the GL names no multisampled ones: Mesa hides them from it.
-        if sdl_libraries.loaded_library(os.environ)[1]:
-            return "1024x768x24", {"MESA_EXTENSION_OVERRIDE": "-GL_EXT_framebuffer_multisample -GL_ARB_framebuffer_object"}
-        return "1024x768x16", {}
+        return sdl_libraries.single_sampled_display(os.environ)
 
     def desktop_frame(self, app):
         ppm = app._tool("import", "-window", str(app.window), "-depth", "8", "ppm:-")

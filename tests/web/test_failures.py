@@ -23,7 +23,7 @@ class FailureTest(unittest.TestCase):
     def assert_nothing_thrown(self):
         time.sleep(0.3)
         self.page.pump()
-        self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
+        self.assertEqual(self.page.errors, [])
 
     def check_without_webgl(self, text):
         self.assertIn("Orvane needs WebGL", text)

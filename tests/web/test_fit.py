@@ -2,9 +2,8 @@
 """The page at the width of a phone, a small window and a desktop window."""
 
 import os
-import time
 
-from testkit import page_suite
+from testkit import browsers, page_suite
 from testkit.page_suite import Options, PageCase
 
 # Where the page's screenshots at a phone's and a desktop's width go, when set.
@@ -21,7 +20,10 @@ class FitTest(PageCase):
         for width, height, phone in self.SIZES:
             with self.subTest(width=width):
                 self.page.set_viewport(width, height, mobile=phone)
-                time.sleep(0.3)
+                # The window takes the size within a few frames, or keeps the one it can (MiniBrowser's toolbar).
+                start = browsers.frames(self.page)
+                self.browser.wait(lambda: self.page.evaluate("window.innerWidth") == width
+                                  or browsers.frames(self.page) >= start + 30, "the window %d wide" % width)
                 inner, client, scroll, (x, _, w, h), size = self.page.evaluate(
                     "[window.innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth,"
                     " (r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"

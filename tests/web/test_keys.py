@@ -26,9 +26,9 @@ class KeysTest(PageCase):
         self.start_scene("3")
         for keys, want in self.TABLE:
             with self.subTest(keys=keys):
-                self.page.key_down(*keys)
+                self.inputs("keydown", len(keys), lambda: self.page.key_down(*keys))
                 self.assert_held(want, repr(want))
-                self.page.key_up(*keys)
+                self.inputs("keyup", len(keys), lambda: self.page.key_up(*keys))
                 self.assert_held(set(), "release")
 
     def test_q_held_turns_one_step_per_frame_and_keypad_0_resets(self):

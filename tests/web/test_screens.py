@@ -8,6 +8,21 @@ from testkit import browsers, console, expected_gl as g, gl_arrays as a, page_se
 from testkit.page_suite import Options, PageCase, only_in_chromium, wait_for_scene
 
 
+def assert_info_screen(test, shot):
+    """The two pictures in the top of the left half, and black elsewhere."""
+    test.assertEqual((shot.width, shot.height), (1024, 576))
+    want = pictures.expected_screen(shot.width, shot.height)
+    for n, picture in enumerate(pictures.PICTURES):
+        with test.subTest(picture=picture):
+            # The same bound as on the desktop: linear filtering may round a level apart.
+            test.assertLess(pictures.mean_difference(shot, want, 144 * n, 144 * (n + 1)), 2.0,
+                            "%s differs from its stretched pixels" % picture)
+    test.assertTrue(all(b == 0 for b in shot.data[3 * shot.width * 288:]), "not black below the pictures")
+    for y in range(288):
+        row = shot.data[3 * (y * shot.width + 512):3 * (y + 1) * shot.width]
+        test.assertEqual(row.count(0), len(row), "the right half is not black in row %d" % y)
+
+
 class InfoScreenTest(PageCase):
 
     def test_console_lines(self):
@@ -28,29 +43,34 @@ class InfoScreenTest(PageCase):
         self.assertTrue(console.lines_match(setup, console.chain_lines(kept, True)), setup)
         self.assertEqual([line for line in setup if line.startswith("SDL_SetVideoMode")], [])
         self.assertEqual(after, [console.reader_line(p) for p in pictures.PICTURES])
-        # The error console holds only the GL emulation's own notes that it is in use: no exception.
+        # The error console holds nothing: no exception, and no note of the toolchain's.
         self.page.pump()
-        self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
-        self.assertEqual(len(self.page.errors), 3)
+        self.assertEqual(self.page.errors, [])
 
     def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
-        shot = self.page.screenshot()
-        self.assertEqual((shot.width, shot.height), (1024, 576))
-        want = pictures.expected_screen(shot.width, shot.height)
-        for n, picture in enumerate(pictures.PICTURES):
-            with self.subTest(picture=picture):
-                # The same bound as on the desktop: linear filtering may round a level apart.
-                self.assertLess(pictures.mean_difference(shot, want, 144 * n, 144 * (n + 1)), 2.0,
-                                "%s differs from its stretched pixels" % picture)
-        self.assertTrue(all(b == 0 for b in shot.data[3 * shot.width * 288:]), "not black below the pictures")
-        for y in range(288):
-            row = shot.data[3 * (y * shot.width + 512):3 * (y + 1) * shot.width]
-            self.assertEqual(row.count(0), len(row), "the right half is not black in row %d" % y)
+        assert_info_screen(self, self.page.screenshot())
 
     @only_in_chromium
     def test_info_frame_arrays(self):
         frame = self.captured()[0]
         self.assert_arrays(frame, a.draws(g.info_frame(1, 2)))
+
+
+class RepeatedInfoScreenTest(PageCase):
+    """The info screen, drawn the same 100 times a second, reaches WebGL no more once it repeats, and stays shown."""
+
+    # The test hooks keep the drawArrays of the last frames that reached WebGL, one record each.
+    QUERY = "?draws=count"
+
+    def test_repeats_are_not_drawn_and_the_pictures_stay(self):
+        self.run_frames(3, "past the first repeat")
+        self.page.evaluate("window.orvaneLastDrawn = orvaneDraws[orvaneDraws.length - 1], 1")
+        self.run_frames(50, "repeating")
+        self.assertTrue(self.page.evaluate("orvaneDraws[orvaneDraws.length - 1] === orvaneLastDrawn"),
+                        "a repeat of the info screen reached WebGL")
+        assert_info_screen(self, self.page.screenshot())
+        # The scene's first frame differs, and is drawn.
+        self.start_scene("1")
 
 
 class UserPageTest(PageCase):
@@ -80,7 +100,7 @@ class EachSceneTest(PageCase):
             for half in (range(0, 500), range(524, 1024)):
                 self.assertTrue(any(shot.pixel(x, y) != (0, 0, 0) for x in half for y in range(0, 576, 6)))
             self.page.pump()
-            self.assertEqual([e for e in self.page.errors if not e.startswith("WARNING: using emscripten GL")], [])
+            self.assertEqual(self.page.errors, [])
         self.in_each_scene("123", check)
 
 

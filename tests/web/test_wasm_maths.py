@@ -10,7 +10,6 @@ from testkit import browsers, gl_arrays as a, math4d as m, page_suite
 from testkit.page_suite import PageCase, only_in_chromium
 
 @only_in_chromium
-
 class ProjectionMathsTest(PageCase):
     """The program's projection run in the browser against the reference, bit for bit, far beyond the scenes.
 
@@ -70,7 +69,6 @@ def takes_pow(depth):
 
 
 @only_in_chromium
-
 class PowerOfTwoTest(PageCase):
     """2^depth in the browser: exp2, the fast path, has glibc's bits; pow, the fallback, may not.
 

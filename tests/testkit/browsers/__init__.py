@@ -36,7 +36,7 @@ def launch(engine, **options):
         raise
 
 
-# The test build's hooks (src/web/capture.cpp).
+# The test build's hooks (src/web/capture/capture.cpp).
 
 # Program keys in the order of the test build's orvane_held_keys bits.
 HELD_KEY_BITS = ["1", "2", "3", "q", "a", "w", "s", "e", "d", "Up", "Down", "Left", "Right",

@@ -32,3 +32,23 @@ def pointers_move(pointers, x, y):
 def pointers_up(pointers):
     return [{"type": "pointer", "id": pid, "parameters": {"pointerType": kind},
              "actions": [{"type": "pointerUp", "button": 0}]} for pid, kind in pointers]
+
+
+class Pointers:
+    """The pointers a tab holds down, by WebDriver actions sent with perform(sequences)."""
+
+    def __init__(self, perform):
+        self.perform = perform
+        self.down = []
+
+    def press(self, points, kinds):
+        sequences, self.down = pointers_down(points, kinds)
+        self.perform(sequences)
+
+    def move(self, x, y):
+        self.perform(pointers_move(self.down, x, y))
+
+    def release(self):
+        if self.down:
+            self.perform(pointers_up(self.down))
+            self.down = []

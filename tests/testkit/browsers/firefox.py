@@ -81,7 +81,8 @@ class Tab:
         self.context = context
         self.console = []
         self.errors = []
-        self.pointers = []
+        pointers = actions.Pointers(self.perform)
+        self.press, self.move_pointers, self.release = pointers.press, pointers.move, pointers.release
 
     def send(self, method, **params):
         result = self.bidi.send(method, **params)
@@ -129,18 +130,6 @@ class Tab:
     def set_viewport(self, width, height, mobile):
         self.send("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
                   devicePixelRatio=1)
-
-    def press(self, points, kinds):
-        sequences, self.pointers = actions.pointers_down(points, kinds)
-        self.perform(sequences)
-
-    def move_pointers(self, x, y):
-        self.perform(actions.pointers_move(self.pointers, x, y))
-
-    def release(self):
-        if self.pointers:
-            self.perform(actions.pointers_up(self.pointers))
-            self.pointers = []
 
     def close(self):
         pass

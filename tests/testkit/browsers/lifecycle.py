@@ -26,7 +26,7 @@ SLICE = 1.0
 
 
 class Steps:
-    """The test steps under way, innermost last, each (what, deadline); an inner one ends by its outer's end."""
+    """The test steps under way, innermost last, each (what, deadline, bound); an inner one ends by its outer's end."""
 
     def __init__(self, bound):
         self.bound = bound
@@ -36,8 +36,11 @@ class Steps:
     def step(self, what, bound=None):
         bound = self.bound if bound is None else bound
         deadline = time.monotonic() + bound
-        if self.stack and self.stack[-1][1] < deadline:
-            what, deadline, bound = "%s, in %s" % (what, self.stack[-1][0]), self.stack[-1][1], self.stack[-1][2]
+        if self.stack:
+            outer, outer_deadline, outer_bound = self.stack[-1]
+            what = "%s, in %s" % (what, outer)
+            if outer_deadline < deadline:
+                deadline, bound = outer_deadline, outer_bound
         self.stack.append((what, deadline, bound))
         try:
             yield

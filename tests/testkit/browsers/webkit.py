@@ -2,7 +2,7 @@
 """WebKitGTK's MiniBrowser in an own Xvfb, driven by WebKitWebDriver over classic WebDriver.
 
 Classic WebDriver cannot listen to the console, so the page's lines come from
-the test build's own record (src/web/test_hooks.js), or from the page's console
+the test build's own record (src/web/capture/test_hooks.js), or from the page's console
 element.
 """
 
@@ -108,7 +108,8 @@ class Tab:
         self.driver = driver
         self.console = []
         self.errors = []
-        self.pointers = []
+        pointers = actions.Pointers(self.perform)
+        self.press, self.move_pointers, self.release = pointers.press, pointers.move, pointers.release
 
     def perform(self, sequences):
         self.driver.call("POST", "/actions", {"actions": sequences})
@@ -153,18 +154,6 @@ class Tab:
         rect = self.driver.call("GET", "/window/rect", retry=True)
         self.driver.call("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
                                                   "height": rect["height"] + height - inner[1]})
-
-    def press(self, points, kinds):
-        sequences, self.pointers = actions.pointers_down(points, kinds)
-        self.perform(sequences)
-
-    def move_pointers(self, x, y):
-        self.perform(actions.pointers_move(self.pointers, x, y))
-
-    def release(self):
-        if self.pointers:
-            self.perform(actions.pointers_up(self.pointers))
-            self.pointers = []
 
     def close(self):
         pass

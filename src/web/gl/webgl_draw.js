@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Draws the gathered GL 1.x arrays with WebGL directly, with the fixed-function
-// state the program uses, read from the GL emulation: both matrices, linear fog
-// and a modulated 2D texture. The emulation's own client-array path sets up and
-// tears down its shader's attributes on every draw, which the dense cloud's
-// 13,000 draws per frame cannot afford.
+// Draws the gathered GL 1.x arrays with WebGL 1 directly, with the fixed-function
+// state the program uses (fixed_function.h): both matrices, linear fog and a
+// modulated 2D texture. The dense cloud makes 13,000 brackets a frame, too many
+// for a draw each.
 //
 // Draws are queued with a copy of that state and sent together: one upload of
 // all their vertices, then as few drawArrays as the order allows. Points and
@@ -16,15 +15,18 @@
 // multisampling the segment is put where it lights the point's own pixel.
 // The queue is sent before any other WebGL call (clear, viewport, texture
 // binding ...), before a draw under other state, and before the program
-// yields to the browser.
+// yields to the browser; a frame that repeats the last one shown is not
+// sent at all (same_frame.js).
 mergeInto(LibraryManager.library, {
-  $OrvaneDraw__deps: ['$GL', '$GLImmediate', '$GLEmulation'],
+  $OrvaneDraw__deps: ['$GL', '$OrvaneFrame'],
   $OrvaneDraw: {
     gl: null, program: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
     // The queue: vertices (nine floats each), each vertex's point end (0 for
     // none, -0.5 or +0.5 for the two ends of a point's segment), the draws
-    // (mode, first, count), and the state they were made under.
-    floats: null, ends: null, used: 0, draws: [], state: null,
+    // (mode, first, count), and the state they were made under with its version.
+    floats: null, ends: null, used: 0, draws: [], state: null, version: -1,
+    // The words of a send (send()), kept for the next one.
+    words: null,
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -91,13 +93,22 @@ mergeInto(LibraryManager.library, {
           continue;
         }
         gl[name] = value.bind(context);
-        context[name] = (function(method) {
+        context[name] = (function(name, method) {
           return function() {
             if (d.draws.length) d.send();
-            return method.apply(context, arguments);
+            return OrvaneFrame.call(context, name, method, arguments);
           };
-        })(value);
+        })(name, value);
       }
+      d.makeObjects();
+    },
+
+    // The shaders, the program and the buffers; made again when a lost context is given back.
+    makeObjects: function() {
+      var d = OrvaneDraw, gl = d.gl;
+      d.draws.length = 0;
+      d.used = 0;
+      d.capacity = 0;
       var program = gl.createProgram();
       gl.attachShader(program, d.compile(gl, gl.VERTEX_SHADER, d.vertexShader));
       gl.attachShader(program, d.compile(gl, gl.FRAGMENT_SHADER, d.fragmentShader));
@@ -119,37 +130,28 @@ mergeInto(LibraryManager.library, {
       d.ends = new Float32Array(1 << 12);
       d.multisample = gl.getParameter(gl.SAMPLES) > 0;
       d.state = d.newState();
+      OrvaneFrame.forget();
     },
 
     newState: function() {
-      return {modelviewVersion: -1, projectionVersion: -1, modelview: new Float32Array(16),
-              projection: new Float32Array(16), fog: false, fogStart: 0, fogEnd: 0, fogColour: new Float32Array(3),
-              texturing: false};
+      return {modelview: new Float32Array(16), projection: new Float32Array(16), fog: false, fogStart: 0,
+              fogEnd: 0, fogColour: new Float32Array(3), texturing: false};
     },
 
-    texturing: function() {
-      return GLImmediate.TexEnvJIT.getTexUnitType(0) == 0x0DE1 /* GL_TEXTURE_2D */;
-    },
-
-    // The state a draw depends on besides WebGL's own.
-    sameState: function(s) {
-      var e = GLEmulation, v = GLImmediate.matrixVersion;
-      return s.modelviewVersion === v[0] && s.projectionVersion === v[1] && s.fog === e.fogEnabled &&
-             s.fogStart === e.fogStart && s.fogEnd === e.fogEnd && s.texturing === OrvaneDraw.texturing();
-    },
-
-    // Copied into the one state record, so that a frame leaves no garbage behind.
-    takeState: function(s) {
-      var e = GLEmulation, v = GLImmediate.matrixVersion;
-      s.modelviewVersion = v[0];
-      s.projectionVersion = v[1];
-      s.modelview.set(GLImmediate.matrix[0]);
-      s.projection.set(GLImmediate.matrix[1]);
-      s.fog = e.fogEnabled;
-      s.fogStart = e.fogStart;
-      s.fogEnd = e.fogEnd;
-      for (var i = 0; i < 3; i++) s.fogColour[i] = e.fogColor[i];
-      s.texturing = OrvaneDraw.texturing();
+    // Copied from the DrawState record at `pointer` (fixed_function.h) into the one state record, so that a
+    // frame leaves no garbage behind.
+    takeState: function(pointer) {
+      var d = OrvaneDraw, s = d.state, at = pointer >> 2;
+      for (var i = 0; i < 16; i++) {
+        s.modelview[i] = HEAPF32[at + i];
+        s.projection[i] = HEAPF32[at + 16 + i];
+      }
+      for (i = 0; i < 3; i++) s.fogColour[i] = HEAPF32[at + 32 + i];
+      s.fogStart = HEAPF32[at + 35];
+      s.fogEnd = HEAPF32[at + 36];
+      s.fog = HEAP32[at + 37] !== 0;
+      s.texturing = HEAP32[at + 38] !== 0;
+      d.version = HEAPU32[at + 39];
     },
 
     // Room for `count` more vertices in the queue.
@@ -217,10 +219,10 @@ mergeInto(LibraryManager.library, {
       return added;
     },
 
-    queue: function(mode, pointer, count) {
+    queue: function(mode, pointer, count, state) {
       var d = OrvaneDraw, draws = d.draws;
-      if (draws.length && !d.sameState(d.state)) d.send();
-      if (!draws.length) d.takeState(d.state);
+      if (draws.length && HEAPU32[(state >> 2) + 39] !== d.version) d.send();
+      if (!draws.length) d.takeState(state);
       var first = d.used, drawn = d.drawnAs(mode), added = d.append(mode, pointer, count);
       if (!added) return;
       var n = draws.length;
@@ -229,22 +231,44 @@ mergeInto(LibraryManager.library, {
       else draws.push(drawn, first, added);
     },
 
+    // The queue goes out through same_frame.js as words: the state, the vertices, their point ends.
+    STATE_WORDS: 39,
     send: function() {
-      var d = OrvaneDraw, gl = d.gl, s = d.state, u = d.u, draws = d.draws;
+      var d = OrvaneDraw, s = d.state, used = d.used, size = d.STATE_WORDS + 10 * used;
+      if (!d.words || d.words.length < size) d.words = new Float32Array(Math.max(size, 2 * d.ends.length));
+      var words = d.words;
+      words.set(s.modelview, 0);
+      words.set(s.projection, 16);
+      words.set(s.fogColour, 32);
+      words[35] = s.fogStart;
+      words[36] = s.fogEnd;
+      words[37] = s.fog ? 1 : 0;
+      words[38] = s.texturing ? 1 : 0;
+      words.set(d.floats.subarray(0, 9 * used), d.STATE_WORDS);
+      words.set(d.ends.subarray(0, used), d.STATE_WORDS + 9 * used);
+      d.used = 0;
+      OrvaneFrame.send(new Uint32Array(words.buffer, 0, size), d.draws, d.issue);
+      d.draws.length = 0;
+    },
+
+    issue: function(bits, draws) {
+      var d = OrvaneDraw, gl = d.gl, u = d.u, at = d.STATE_WORDS;
+      // A lost context draws nothing; its draws are not made up for, as the program's loop waits for it.
+      if (gl.isContextLost()) return;
+      var words = new Float32Array(bits.buffer, bits.byteOffset, bits.length), used = (words.length - at) / 10;
       gl.useProgram(d.program);
-      if (d.used > d.capacity) {
-        d.capacity = d.ends.length;
+      if (used > d.capacity) {
+        d.capacity = Math.max(used, d.ends.length);
         gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
         gl.bufferData(gl.ARRAY_BUFFER, 4 * d.capacity, gl.STREAM_DRAW);
         gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
         gl.bufferData(gl.ARRAY_BUFFER, 36 * d.capacity, gl.STREAM_DRAW);
       }
       gl.bindBuffer(gl.ARRAY_BUFFER, d.endBuffer);
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.ends.subarray(0, d.used));
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, words.subarray(at + 9 * used));
       gl.vertexAttribPointer(3, 1, gl.FLOAT, false, 4, 0);
       gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
-      gl.bufferSubData(gl.ARRAY_BUFFER, 0, d.floats.subarray(0, 9 * d.used));
-      d.used = 0;
+      gl.bufferSubData(gl.ARRAY_BUFFER, 0, words.subarray(at, at + 9 * used));
       for (var i = 0; i < 4; i++) gl.enableVertexAttribArray(i);
       gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 36, 0);
       gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 36, 12);
@@ -252,59 +276,28 @@ mergeInto(LibraryManager.library, {
       var viewport = gl.getParameter(gl.VIEWPORT);
       gl.uniform2f(u.u_viewport, viewport[2], viewport[3]);
       gl.uniform1i(u.u_multisample, d.multisample ? 1 : 0);
-      gl.uniformMatrix4fv(u.u_modelview, false, s.modelview);
-      gl.uniformMatrix4fv(u.u_projection, false, s.projection);
-      gl.uniform1i(u.u_fog, s.fog ? 1 : 0);
-      gl.uniform1f(u.u_fog_start, s.fogStart);
-      gl.uniform1f(u.u_fog_end, s.fogEnd);
-      gl.uniform3f(u.u_fog_colour, s.fogColour[0], s.fogColour[1], s.fogColour[2]);
-      gl.uniform1i(u.u_texturing, s.texturing ? 1 : 0);
+      gl.uniformMatrix4fv(u.u_modelview, false, words.subarray(0, 16));
+      gl.uniformMatrix4fv(u.u_projection, false, words.subarray(16, 32));
+      gl.uniform1i(u.u_fog, words[37] ? 1 : 0);
+      gl.uniform1f(u.u_fog_start, words[35]);
+      gl.uniform1f(u.u_fog_end, words[36]);
+      gl.uniform3f(u.u_fog_colour, words[32], words[33], words[34]);
+      gl.uniform1i(u.u_texturing, words[38] ? 1 : 0);
       gl.uniform1i(u.u_texture, 0);
       for (var k = 0; k < draws.length; k += 3) gl.drawArrays(draws[k], draws[k + 1], draws[k + 2]);
-      draws.length = 0;
     },
   },
 
-  // The vertices are WebVertex records: x y z, r g b a, s t (36 bytes).
-  orvane_webgl_draw__deps: ['$OrvaneDraw', '$GLImmediateSetup'],
-  orvane_webgl_draw: function(mode, pointer, count) {
+  // The vertices are WebVertex records: x y z, r g b a, s t (36 bytes); the state is a DrawState record.
+  orvane_webgl_draw__deps: ['$OrvaneDraw'],
+  orvane_webgl_draw: function(mode, pointer, count, state) {
     if (!OrvaneDraw.program) OrvaneDraw.setUp(GLctx);
-    OrvaneDraw.queue(mode, pointer, count);
-  },
-
-  // Test build: the state a draw is made under, 40 words at out: fog on, start and end; blending on,
-  // its source and destination factors for colour and for alpha; the modelview and the projection
-  // matrix as WebGL takes them, in float.
-  $OrvaneState: {blend: null},
-  orvane_webgl_state__deps: ['$GLEmulation', '$GLImmediate', '$GLImmediateSetup', '$OrvaneState'],
-  orvane_webgl_state: function(out) {
-    var e = GLEmulation, at = out >> 2;
-    HEAPU32[at] = e.fogEnabled ? 1 : 0;
-    HEAPF32[at + 1] = e.fogStart;
-    HEAPF32[at + 2] = e.fogEnd;
-    if (!OrvaneState.blend) {
-      // WebGL's queries wait for the GPU process, too long for every draw of the dense cloud: the
-      // blending is read again after each call that may change it. The prototype's methods, as the
-      // context's own send the queue first.
-      var gl = Object.getPrototypeOf(GLctx);
-      if (OrvaneState.blend === null) {
-        ['enable', 'disable', 'blendFunc', 'blendFuncSeparate'].forEach(function(name) {
-          var method = GLctx[name];
-          GLctx[name] = function() { OrvaneState.blend = false; return method.apply(GLctx, arguments); };
-        });
-      }
-      OrvaneState.blend = [gl.isEnabled.call(GLctx, 0x0BE2 /* GL_BLEND */) ? 1 : 0].concat(
-        [0x80C9, 0x80C8, 0x80CB, 0x80CA].map(function(name) {  // GL_BLEND_SRC_RGB, _DST_RGB, _SRC_ALPHA, _DST_ALPHA
-          return gl.getParameter.call(GLctx, name);
-        }));
-    }
-    HEAPU32.set(OrvaneState.blend, at + 3);
-    HEAPF32.set(GLImmediate.matrix[0], at + 8);
-    HEAPF32.set(GLImmediate.matrix[1], at + 24);
+    OrvaneDraw.queue(mode, pointer, count, state);
   },
 
   orvane_webgl_send__deps: ['$OrvaneDraw'],
   orvane_webgl_send: function() {
     if (OrvaneDraw.draws.length) OrvaneDraw.send();
+    if (OrvaneDraw.program) OrvaneFrame.end(GLctx);
   },
 });

@@ -10,16 +10,20 @@
 
 #include "geometry/vec4.h"
 #include "platform/key_state.h"
-#include "web/immediate.h"
+#include "web/gl/fixed_function.h"
+#include "web/gl/immediate.h"
 
 extern "C" void emscripten_glClear(GLbitfield mask);
-extern "C" void orvane_webgl_state(std::uint32_t* out);
+// Blending on, its source and destination factors for colour and for alpha, as WebGL has them (blend_state.js).
+extern "C" void orvane_blend_state(std::uint32_t* out);
 
 static const std::size_t state_words = 40;
 
 // Words: 0xFFFFFFFF opens a frame; a draw is its mode, its vertex count, the
-// 40 words of the state it is drawn under (orvane_webgl_state) and then nine
-// float bit patterns per vertex (x y z r g b a s t).
+// 40 words of the state it is drawn under and then nine float bit patterns per
+// vertex (x y z r g b a s t). The state: fog on, its start and end, the five
+// words of blending, and the modelview and projection matrices as WebGL takes
+// them, in float.
 static std::vector<std::uint32_t> words;
 static int frames_wanted = 0;
 static bool recording = false;
@@ -37,14 +41,20 @@ extern "C" void glClear(GLbitfield mask)
     emscripten_glClear(mask);
 }
 
-void record_draw(GLenum mode, const std::vector<WebVertex>& vertices)
+void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state)
 {
     if (!recording) return;
     words.push_back(mode);
     words.push_back(std::uint32_t(vertices.size()));
     const std::size_t at = words.size();
     words.resize(at + state_words + vertices.size() * 9);
-    orvane_webgl_state(&words[at]);
+    std::uint32_t* out = &words[at];
+    out[0] = std::uint32_t(state.fog);
+    std::memcpy(&out[1], &state.fog_start, sizeof(float));
+    std::memcpy(&out[2], &state.fog_end, sizeof(float));
+    orvane_blend_state(&out[3]);
+    std::memcpy(&out[8], state.modelview, sizeof state.modelview);
+    std::memcpy(&out[24], state.projection, sizeof state.projection);
     static_assert(sizeof(WebVertex) == 9 * sizeof(std::uint32_t), "nine packed floats");
     std::memcpy(&words[at + state_words], vertices.data(), vertices.size() * sizeof(WebVertex));
 }
@@ -85,9 +95,17 @@ EMSCRIPTEN_KEEPALIVE int orvane_frames()
     return frames_cleared;
 }
 
+// An error GL has recorded, the fixed-function layer's before WebGL's, or 0 once none is left.
+EMSCRIPTEN_KEEPALIVE int orvane_gl_error()
+{
+    return int(glGetError());
+}
+
 EMSCRIPTEN_KEEPALIVE int orvane_held_keys()
 {
-    Uint8* const state = SDL_GetKeyState(nullptr);
+    // Not SDL_GetKeyState: that is the program's read of a frame, where the gestures decide.
+    const Uint8* const state =
+        reinterpret_cast<const Uint8*>(std::intptr_t(EM_ASM_INT({ return SDL.keyboardState; })));
     int held = 0;
     for (int i = 0; i < int(sizeof program_keys / sizeof program_keys[0]); ++i)
         if (state[program_keys[i]]) held |= 1 << i;

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The browser SDL hands out its screen even when no WebGL context could be
-// made, and the program would then draw into nothing and fail in the GL
-// emulation. Here SDL_SetVideoMode fails instead, as SDL does on a desktop
-// without GL: the program reports each attempt and ends, and the page explains.
+// made, and the program would then draw into nothing. Here SDL_SetVideoMode
+// fails instead, as SDL does on a desktop without GL: the program reports each
+// attempt and ends, and the page explains. A context made is handed to the GL
+// layer's keeper, which makes its state again after a loss.
 mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
-  SDL_SetVideoMode__deps: ['orvane_sdl_set_video_mode', '$SDL', '$stringToNewUTF8'],
-  // The browser SDL's own signature: newer Emscripten returns a pointer ('p').
-  SDL_SetVideoMode__sig: LibraryManager.library.SDL_SetVideoMode__sig || 'iiiii',
+  SDL_SetVideoMode__deps: ['orvane_sdl_set_video_mode', '$SDL', '$stringToNewUTF8', '$OrvaneContextLoss'],
+  // SDL_SetVideoMode__sig stays the browser SDL's own (newer Emscripten's returns a pointer, 'p'); set again,
+  // newer Emscripten warns of it.
   SDL_SetVideoMode: function(width, height, depth, flags) {
     var surface = _orvane_sdl_set_video_mode(width, height, depth, flags);
+    if (surface && Module.ctx) OrvaneContextLoss.keep(Module.ctx);
     if (!surface || !(flags & 0x04000000 /* SDL_OPENGL */) || Module.ctx) return surface;
     SDL.freeSurface(surface);
     // stringToNewUTF8, not allocateUTF8, which newer Emscripten no longer links in.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // gluPerspective and gluLookAt as GLU defines them: each multiplies the
-// current matrix. The GL emulation's versions replace the matrix instead, and
-// its gluLookAt passes its arguments to the matrix library in the wrong order.
+// current matrix.
 #include <GL/gl.h>
 #include <cmath>
 

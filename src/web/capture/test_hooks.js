@@ -5,14 +5,17 @@
 // "?webgl=none" in the address no canvas gives a WebGL context, as in a
 // browser that cannot make one; with "?antialias=off" every WebGL context
 // is single-sampled, as where the browser or its GPU has no multisampling;
-// with "?draws=count" the drawArrays of the last frames are counted by the
-// viewport's left edge (a frame starts with its clear).
+// with "?draws=count" the drawArrays of the last frames sent to WebGL are
+// counted by the viewport's left edge (a frame starts with its clear); with
+// "?repeats=send" every frame is sent, repeats too (src/web/gl/same_frame.js).
 (function () {
   var log = window.orvaneTest = {console: [], errors: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
-  var print = console.log, printErr = console.error;
-  console.log = function () { log.console.push(text(arguments)); return print.apply(console, arguments); };
-  console.error = function () { log.errors.push(text(arguments)); return printErr.apply(console, arguments); };
+  // Every level of the console: a warning or a note is a line of the console too.
+  ["log", "info", "warn", "debug", "error"].forEach(function (level) {
+    var write = console[level], to = level === "error" ? log.errors : log.console;
+    console[level] = function () { to.push(text(arguments)); return write.apply(console, arguments); };
+  });
   window.addEventListener("error", function (event) { log.errors.push("uncaught: " + event.message); });
   window.addEventListener("unhandledrejection", function (event) {
     log.errors.push("unhandled rejection: " + event.reason);
@@ -30,6 +33,7 @@
       return /webgl/.test(type) ? null : getContext.apply(this, arguments);
     };
   }
+  if (/[?&]repeats=send\b/.test(location.search)) window.orvaneSendRepeats = true;
   if (/[?&]draws=count\b/.test(location.search)) {
     var gl = WebGLRenderingContext.prototype, draw = gl.drawArrays, viewport = gl.viewport, clear = gl.clear;
     var left = null;

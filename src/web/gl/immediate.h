@@ -54,5 +54,8 @@ private:
     std::vector<WebVertex> vertices;
 };
 
-// Called with every array that is handed to the GL (the capture of the test build).
-void record_draw(GLenum mode, const std::vector<WebVertex>& vertices);
+struct DrawState;
+
+// Called with every array that is handed to WebGL, and the state it is drawn
+// under (the capture of the test build).
+void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state);

@@ -4,22 +4,7 @@
 // events are, so the program sees it in key_state like the key itself.
 // Appended to the generated script, where SDL is in scope.
 (function () {
-  // data-key -> the keyboard event of the key: keyCode, code, key, location (3 = keypad).
-  var keys = {
-    '1': [49, 'Digit1', '1', 0], '2': [50, 'Digit2', '2', 0], '3': [51, 'Digit3', '3', 0],
-    q: [81, 'KeyQ', 'q', 0], a: [65, 'KeyA', 'a', 0], w: [87, 'KeyW', 'w', 0],
-    s: [83, 'KeyS', 's', 0], e: [69, 'KeyE', 'e', 0], d: [68, 'KeyD', 'd', 0],
-    up: [38, 'ArrowUp', 'ArrowUp', 0], down: [40, 'ArrowDown', 'ArrowDown', 0],
-    left: [37, 'ArrowLeft', 'ArrowLeft', 0], right: [39, 'ArrowRight', 'ArrowRight', 0],
-    'keypad +': [107, 'NumpadAdd', '+', 3], 'keypad -': [109, 'NumpadSubtract', '-', 3],
-    'keypad 0': [96, 'Numpad0', '0', 3], escape: [27, 'Escape', 'Escape', 0]
-  };
-
-  function send(name, down) {
-    var k = keys[name];
-    SDL.receiveEvent({type: down ? 'keydown' : 'keyup', keyCode: k[0], code: k[1], key: k[2], location: k[3],
-                      preventDefault: function () {}});
-  }
+  var send = Module.orvaneKeys.send;
 
   // The pointers holding each key: the key goes up when the last one lets go.
   var holding = {};

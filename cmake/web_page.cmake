@@ -1,0 +1,89 @@
+# SPDX-License-Identifier: MIT
+# The page: the program's targets of CMakeLists.txt linked with the stand-ins of
+# src/web into orvane.js, orvane.wasm and orvane.data (the pictures, under img/
+# in the virtual file system), beside the page orvane.html. scripts/web.sh
+# configures it twice, for the page and for the test page.
+option(ORVANE_WEB_TEST "The test page: records the arrays handed to the GL and loads the test hooks first" OFF)
+set(ORVANE_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page and its files are written")
+
+set(web ${PROJECT_SOURCE_DIR}/src/web)
+set(web_sources
+  ${web}/gl/fixed_function.cpp
+  ${web}/gl/gl_calls.cpp
+  ${web}/gl/glu.cpp
+  ${web}/gl/immediate.cpp
+  ${web}/gl/matrix_stack.cpp
+  ${web}/gl/texture_format.cpp
+  ${web}/sdl/context_report.cpp
+  ${web}/sdl/frame_yield.cpp
+  ${web}/sdl/quiet_quit.cpp
+)
+set(js_libraries ${web}/gl/webgl_draw.js ${web}/gl/same_frame.js ${web}/gl/context_loss.js ${web}/sdl/webgl_context.js
+  ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
+if(ORVANE_WEB_TEST)
+  list(APPEND web_sources ${web}/capture/capture.cpp)
+  list(APPEND js_libraries ${web}/capture/blend_state.js)
+else()
+  list(APPEND web_sources ${web}/capture/no_capture.cpp)
+endif()
+# Appended to the generated script, where SDL is in scope.
+set(post_js ${web}/page/keypad.js ${web}/page/key_events.js ${web}/page/buttons.js ${web}/page/gestures.js)
+set(pictures img/info1.bmp img/info2.bmp)
+
+add_executable(orvane src/shell/main.cpp ${web_sources})
+target_link_libraries(orvane PRIVATE orvane_core)
+# The GL is WebGL 1 with the fixed-function layer of src/web/gl on it, and
+# nothing of Emscripten's GL emulation. SDL_Delay waits through Asyncify, so the
+# program's own paced loop runs as it is; Escape ends the program, and the page
+# then says so.
+target_link_options(orvane PRIVATE -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sDISABLE_EXCEPTION_CATCHING=0 -fexceptions)
+# The two pictures are 786 KB, nearly all of it runs of one colour: the data
+# package carries them compressed (LZ4), and the page unpacks them as it starts.
+target_link_options(orvane PRIVATE -sLZ4=1)
+set(link_depends)
+foreach(picture ${pictures})
+  target_link_options(orvane PRIVATE "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/${picture}@${picture}")
+  list(APPEND link_depends ${PROJECT_SOURCE_DIR}/${picture})
+endforeach()
+foreach(library ${js_libraries})
+  target_link_options(orvane PRIVATE "SHELL:--js-library ${library}")
+endforeach()
+foreach(script ${post_js})
+  target_link_options(orvane PRIVATE "SHELL:--post-js ${script}")
+endforeach()
+list(APPEND link_depends ${js_libraries} ${post_js})
+set_target_properties(orvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_WEB_OUTPUT} LINK_DEPENDS "${link_depends}")
+
+# The page is our own (Debian's emcc fails in its HTML minifier); the test page
+# loads the test hooks as its first script.
+set(page ${ORVANE_WEB_OUTPUT}/orvane.html)
+set(page_files ${page})
+add_custom_command(OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -DIN=${web}/page/page.html -DOUT=${page} -DHOOKS=${ORVANE_WEB_TEST}
+    -P ${PROJECT_SOURCE_DIR}/cmake/web_html.cmake
+  DEPENDS ${web}/page/page.html ${PROJECT_SOURCE_DIR}/cmake/web_html.cmake VERBATIM)
+# The manifest, the icons and the service worker, which names this build's version.
+set(app_files orvane.webmanifest orvane-192.png orvane-512.png orvane-sw.js)
+list(TRANSFORM app_files PREPEND ${ORVANE_WEB_OUTPUT}/)
+add_custom_command(OUTPUT ${app_files}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/lib/app_files.py ${ORVANE_WEB_OUTPUT}
+  DEPENDS orvane ${page} ${PROJECT_SOURCE_DIR}/scripts/lib/app_files.py ${web}/page/orvane.webmanifest
+    ${web}/page/service_worker.js ${PROJECT_SOURCE_DIR}/packaging/icons/orvane-192.png
+    ${PROJECT_SOURCE_DIR}/packaging/icons/orvane-512.png VERBATIM)
+list(APPEND page_files ${app_files})
+if(ORVANE_WEB_TEST)
+  add_custom_command(OUTPUT ${ORVANE_WEB_OUTPUT}/test_hooks.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/capture/test_hooks.js ${ORVANE_WEB_OUTPUT}/test_hooks.js
+    DEPENDS ${web}/capture/test_hooks.js VERBATIM)
+  list(APPEND page_files ${ORVANE_WEB_OUTPUT}/test_hooks.js)
+else()
+  # The one-file page, which runs from file://.
+  add_custom_command(OUTPUT ${ORVANE_WEB_OUTPUT}/orvane-standalone.html
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py ${ORVANE_WEB_OUTPUT}
+      ${ORVANE_WEB_OUTPUT}/orvane-standalone.html
+    DEPENDS orvane ${page} ${ORVANE_WEB_OUTPUT}/orvane-192.png ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py
+    VERBATIM)
+  list(APPEND page_files ${ORVANE_WEB_OUTPUT}/orvane-standalone.html)
+endif()
+add_custom_target(page ALL DEPENDS ${page_files})

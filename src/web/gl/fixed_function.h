@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <GL/gl.h>
+#include <cstdint>
+
+#include "web/gl/matrix_stack.h"
+
+// What a draw is made under besides WebGL's own state (blending, the bound
+// texture, the viewport), as webgl_draw.js reads it: 40 words.
+struct DrawState {
+    float modelview[16];
+    float projection[16];
+    float fog_colour[3];
+    float fog_start, fog_end;
+    std::int32_t fog;       // linear fog
+    std::int32_t texturing; // the bound 2D texture, modulated
+    std::uint32_t version;  // changes whenever another field does
+};
+
+// The fixed-function state of GL 1.x that the program uses, kept where WebGL
+// has none: both matrix stacks, linear fog, the 2D texture's enable bit,
+// glBegin/glEnd and GL's error flag. Whatever else a GL 1.x program could ask
+// of it is refused with the error GL gives for it, so nothing draws wrong in
+// silence.
+class FixedFunction {
+public:
+    // GL's smallest allowed depths, which the program keeps within.
+    static constexpr int max_modelview_depth = 32;
+    static constexpr int max_projection_depth = 2;
+
+    void matrix_mode(GLenum mode);
+    void push_matrix();
+    void pop_matrix();
+    void load_identity();
+    void multiply(const GLdouble* m);
+    void translate(GLdouble x, GLdouble y, GLdouble z);
+
+    // GL_FOG and GL_TEXTURE_2D; any other capability is an invalid enum.
+    void set_enabled(GLenum cap, bool on);
+    // glFogf, glFogi (count 1) and glFogfv (count 4): linear fog, its start, end and colour.
+    void fog(GLenum pname, const GLfloat* values, int count);
+    // The layer's own glGetIntegerv names; false for any other.
+    bool get_integer(GLenum pname, GLint* value) const;
+
+    // False, with GL's error, where glBegin or glEnd is out of place or the mode is not drawn.
+    bool begin(GLenum mode);
+    bool end();
+    // Calls other than colours, texture coordinates and vertices are invalid inside the brackets.
+    bool outside_brackets();
+
+    // The state for a draw, or null where the draw is refused (fog in a mode other than linear).
+    const DrawState* draw_state();
+
+    // GL keeps the first error until it is read.
+    void record(GLenum error);
+    GLenum take_error();
+
+private:
+    MatrixStack& current();
+    void changed() { stale = true; }
+
+    MatrixStack modelview{max_modelview_depth};
+    MatrixStack projection{max_projection_depth};
+    GLenum mode = GL_MODELVIEW;
+    // GL's initial fog: off, exponential, from 0 to 1, in transparent black.
+    bool fog_on = false;
+    GLenum fog_mode = GL_EXP;
+    GLfloat fog_start = 0, fog_end = 1;
+    GLfloat fog_colour[3] = {0, 0, 0};
+    bool texturing = false;
+    bool inside = false;
+    GLenum error = GL_NO_ERROR;
+    bool stale = true;
+    DrawState state{};
+};
+
+// The one instance the GL calls act on.
+FixedFunction& fixed_function();

@@ -1,5 +1,0 @@
-// SPDX-License-Identifier: MIT
-// The page as users get it records nothing.
-#include "web/immediate.h"
-
-void record_draw(GLenum, const std::vector<WebVertex>&) {}

@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+"""The drivers' waits: as long as the test's step lasts, and a browser that stops answering named as such."""
+
+import os
+import signal
+import threading
+import unittest
+
+from testkit import browsers, console, page_server, page_suite, pictures, procs
+from testkit.page_suite import Options
+
+
+def signal_groups(browser, sig):
+    for proc in browser.procs:
+        try:
+            os.killpg(proc.pid, sig)
+        except ProcessLookupError:
+            pass
+
+
+class BoundedWaitTest(unittest.TestCase):
+    """The browser's own processes are stopped (SIGSTOP) as a machine under load would stall them."""
+
+    def setUp(self):
+        self.server = page_server.PageServer(Options.page_dir).start()
+        self.addCleanup(self.server.stop)
+        self.browser = browsers.launch(Options.engine)
+        self.addCleanup(self.browser.stop)
+        self.addCleanup(signal_groups, self.browser, signal.SIGCONT)
+        self.page = self.browser.open(self.server.url("orvane.html"))
+        self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
+
+    def test_a_stalled_browser_is_waited_for_within_the_step(self):
+        # Stalled for several of the drivers' socket slices, well within the step's bound.
+        signal_groups(self.browser, signal.SIGSTOP)
+        resume = threading.Timer(3.0, signal_groups, (self.browser, signal.SIGCONT))
+        resume.start()
+        self.addCleanup(resume.cancel)
+        with self.page.step("a sum after a stall", 120):
+            self.assertEqual(self.page.evaluate("6 * 7"), 42)
+
+    def test_a_browser_that_stops_answering_is_named_with_its_step(self):
+        signal_groups(self.browser, signal.SIGSTOP)
+        with self.assertRaises(procs.KitError) as raised, self.page.step("a sum while stopped", 3):
+            self.page.evaluate("1 + 1")
+        message = str(raised.exception)
+        self.assertIn("%s stopped answering" % Options.engine, message)
+        self.assertIn("within the 3 s bound of the step: a sum while stopped", message)
+
+
+if __name__ == "__main__":
+    page_suite.main()

@@ -1,0 +1,384 @@
+# SPDX-License-Identifier: MIT
+"""Gestures on the page's canvas as the program's held keys, in each engine with its own input.
+
+Run as: tests/web/test_gestures.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] (PYTHONPATH=tests).
+Every frame's key state, as the program reads it, is logged in the page; a gesture
+must hold its key in exactly the frames in which it moved that way. Two fingers
+come as touch in Chromium (DevTools) and Firefox (WebDriver touch actions);
+WebKitGTK's automation has no touch, so there the turns are the mouse with Shift,
+and the pinch and the touch cancel are left out.
+"""
+
+from testkit import browsers, expected_gl as g, gl_arrays as a, page_suite
+from testkit.page_suite import Options, PageCase
+
+# Logs the key state of every frame as the program reads it (after the gestures wrote theirs).
+FRAME_LOG = """(() => {
+  if (!window.orvaneFrameKeys) {
+    const read = Module.orvaneBeforeKeyRead;
+    window.orvaneFrameKeys = [];
+    Module.orvaneBeforeKeyRead = state => { read(state); orvaneFrameKeys.push(_orvane_held_keys()); };
+  }
+  return orvaneFrameKeys.length;
+})()"""
+
+SHIFT = "\ue008"
+
+
+def keys_of(mask):
+    return frozenset(name for n, name in enumerate(browsers.HELD_KEY_BITS) if mask >> n & 1)
+
+
+class DevToolsInput:
+    """Chromium's own input events, over the DevTools protocol."""
+
+    def __init__(self, page):
+        self.page = page.tab
+        self.touch = False
+        self.mouse = None
+
+    def down(self, points, kind="mouse", shift=False):
+        if kind == "touch":
+            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.page.send("Input.dispatchTouchEvent", type="touchStart",
+                           touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
+            self.touch = True
+            return
+        (x, y), = points
+        self.kind = kind
+        modifiers = 8 if shift else 0
+        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, modifiers=modifiers, pointerType=kind)
+        self.page.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1,
+                       modifiers=modifiers, pointerType=kind)
+        self.mouse = (x, y, modifiers)
+
+    def move(self, points):
+        if self.touch:
+            self.page.send("Input.dispatchTouchEvent", type="touchMove",
+                           touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
+            return
+        (x, y), = points
+        modifiers = self.mouse[2]
+        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1,
+                       modifiers=modifiers, pointerType=self.kind)
+        self.mouse = (x, y, modifiers)
+
+    def up(self):
+        if self.touch:
+            self.page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.touch = False
+        elif self.mouse:
+            x, y, modifiers = self.mouse
+            self.page.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1,
+                           modifiers=modifiers, pointerType=self.kind)
+            self.mouse = None
+
+    def cancel(self):
+        self.page.send("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        self.touch = False
+
+    def hover(self, point):
+        x, y = point
+        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+
+    def wheel(self, point, delta_y):
+        x, y = point
+        self.page.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
+
+    def double_tap(self, point, kind):
+        x, y = point
+        if kind == "touch":
+            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            for _ in range(2):
+                self.page.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=x, y=y, id=0)])
+                self.page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            return
+        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for count in (1, 2):
+            for kind_ in ("mousePressed", "mouseReleased"):
+                self.page.send("Input.dispatchMouseEvent", type=kind_, x=x, y=y, button="left", clickCount=count)
+
+
+def actions_keys(kind):
+    """Shift down or up, as WebDriver's key actions."""
+    return [{"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": SHIFT}]}]
+
+
+class ActionsInput:
+    """WebDriver's input actions: over BiDi in Firefox, over classic WebDriver in WebKitGTK."""
+
+    def __init__(self, page):
+        self.perform = page.tab.perform
+        self.pointers = []
+
+    def pointer(self, n, kind, steps):
+        return {"type": "pointer", "id": "%s%d" % (kind, n), "parameters": {"pointerType": kind}, "actions": steps}
+
+    def down(self, points, kind="mouse", shift=False):
+        actions = [self.pointer(n, kind, [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"},
+                                          {"type": "pointerDown", "button": 0}])
+                   for n, (x, y) in enumerate(points)]
+        if shift:
+            actions += actions_keys("keyDown")
+        self.perform(actions)
+        self.pointers = [(n, kind) for n in range(len(points))]
+        self.shift = shift
+
+    def move(self, points):
+        self.perform([self.pointer(n, kind, [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}])
+                      for (n, kind), (x, y) in zip(self.pointers, points)])
+
+    def up(self):
+        actions = [self.pointer(n, kind, [{"type": "pointerUp", "button": 0}]) for n, kind in self.pointers]
+        if getattr(self, "shift", False):
+            actions += actions_keys("keyUp")
+            self.shift = False
+        self.perform(actions)
+        self.pointers = []
+
+    def hover(self, point):
+        x, y = point
+        self.perform([self.pointer(0, "mouse", [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}])])
+
+    def wheel(self, point, delta_y):
+        x, y = point
+        sent = delta_y
+        if Options.engine == "webkit":
+            # WebKitWebDriver's wheel event carries the scroll asked for less the one asked for before.
+            sent = delta_y + getattr(self, "wheel_sent", 0)
+            self.wheel_sent = sent
+        self.perform([{"type": "wheel", "id": "wheel", "actions": [
+            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": sent, "origin": "viewport"}]}])
+
+    def double_tap(self, point, kind):
+        x, y = point
+        steps = [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}]
+        steps += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}] * 2
+        self.perform([self.pointer(9, kind, steps)])
+
+
+class GestureCase(PageCase):
+    """Each test gets a fresh browser on the test page, in the sparse cloud, with the frames' keys logged."""
+
+    SCENE = "3"
+    # The engines whose automation has what the case needs, and what is left out elsewhere.
+    ENGINES = ("chromium", "firefox", "webkit")
+    LEFT_OUT = ""
+
+    def setUp(self):
+        if Options.engine not in self.ENGINES:
+            self.skipTest(self.LEFT_OUT)
+        super().setUp()
+        self.input = DevToolsInput(self.page) if Options.engine == "chromium" else ActionsInput(self.page)
+        self.start_scene(self.SCENE)
+        self.page.evaluate(FRAME_LOG)
+        x, y, w, h = self.page.box("#canvas")
+        self.centre = (int(x + w / 2), int(y + h / 2))
+        self.box = (x, y, w, h)
+
+    def logged(self):
+        return self.page.evaluate("orvaneFrameKeys.length")
+
+    def frames_since(self, start, at_least):
+        """The key sets of the frames read since frame `start`, once there are at least `at_least` of them."""
+        got = self.browser.wait(
+            lambda: (lambda f: f if len(f) >= at_least else None)(
+                self.page.evaluate("orvaneFrameKeys.slice(%d)" % start)), "%d frames" % at_least)
+        return [keys_of(m) for m in got]
+
+    def held_frames_since(self, start, settle=3):
+        """The frames since `start` that held a key, once `settle` frames in a row have held none after one did."""
+        def done():
+            frames = [keys_of(m) for m in self.page.evaluate("orvaneFrameKeys.slice(%d)" % start)]
+            held = [n for n, f in enumerate(frames) if f]
+            return frames if held and len(frames) - held[-1] > settle else None
+        frames = self.browser.wait(done, "a frame holding a key, then none")
+        return [f for f in frames if f]
+
+    def assert_nothing_held(self, start, frames=6):
+        self.assertEqual([f for f in self.frames_since(start, frames) if f], [], "frames held keys")
+
+    def steps_of(self, points, step, times=4):
+        """Moves the pointers down by `step` each time, frame by frame; the keys of each move's frames."""
+        found = []
+        for _ in range(times):
+            points = [(x + step[0], y + step[1]) for x, y in points]
+            start = self.logged()
+            self.input.move(points)
+            found.append(self.held_frames_since(start))
+        return found, points
+
+    def drag(self, start_points, way, kind="mouse", shift=False):
+        """Down, through the dead zone, then four moves of 6 pixels each way: the keys each move held."""
+        self.input.down(start_points, kind, shift)
+        points = [(x + 10 * way[0], y + 10 * way[1]) for x, y in start_points]
+        start = self.logged()
+        self.input.move(points)
+        crossing = [f for f in self.frames_since(start, 4) if f]
+        found, _ = self.steps_of(points, (6 * way[0], 6 * way[1]))
+        self.input.up()
+        return crossing, found
+
+
+# (way, the key each frame of motion holds)
+ONE_POINTER = [((1, 0), "Right"), ((-1, 0), "Left"), ((0, -1), "Up"), ((0, 1), "Down")]
+TURNS = [((1, 0), "q"), ((-1, 0), "a"), ((0, -1), "w"), ((0, 1), "s")]
+
+
+def touch():
+    return Options.engine in ("chromium", "firefox")
+
+
+# The pointers each engine's automation has for one-pointer drags (Firefox's has no pen).
+POINTERS = {"chromium": ["mouse", "pen", "touch"], "firefox": ["mouse", "touch"], "webkit": ["mouse", "pen"]}
+
+
+class DragTest(GestureCase):
+
+    def test_a_drag_holds_its_arrow_in_each_frame_it_moves(self):
+        for kind in POINTERS[Options.engine]:
+            for way, key in ONE_POINTER:
+                with self.subTest(kind=kind, way=way):
+                    crossing, found = self.drag([self.centre], way, kind)
+                    self.assertEqual(crossing, [], "the way through the dead zone moved")
+                    self.assertEqual(found, [[frozenset({key})]] * 4)
+
+    def test_a_tap_and_a_move_inside_the_dead_zone_do_nothing(self):
+        start = self.logged()
+        self.input.down([self.centre])
+        self.input.up()
+        self.assert_nothing_held(start)
+        # Away from the tap, which would otherwise make it a double tap.
+        x, y = self.centre[0] + 100, self.centre[1]
+        start = self.logged()
+        self.input.down([(x, y)])
+        self.input.move([(x + 5, y - 4)])
+        self.input.up()
+        self.assert_nothing_held(start)
+
+    def test_shift_drag_turns_through_the_fourth_dimension(self):
+        for way, key in TURNS:
+            with self.subTest(way=way):
+                crossing, found = self.drag([self.centre], way, "mouse", shift=True)
+                self.assertEqual(crossing, [])
+                self.assertEqual(found, [[frozenset({key})]] * 4)
+
+    def test_a_held_key_stays_held_through_a_drag_of_its_own_way(self):
+        self.page.key_down("Right")
+        self.assert_held({"Right"}, "Right held")
+        start = self.logged()
+        x, y = self.centre
+        self.input.down([self.centre])
+        for step in range(1, 6):
+            self.input.move([(x + 10 * step, y)])
+            self.frames_since(start, 2 * step)
+        self.input.up()
+        frames = self.frames_since(start, 20)
+        self.assertEqual(set(frames), {frozenset({"Right"})}, "the key was let go with the drag")
+        self.page.key_up("Right")
+        self.assert_held(set(), "Right let go")
+
+    def test_leaving_the_canvas_lets_go(self):
+        x, y, w, h = self.box
+        self.input.down([self.centre])
+        self.input.move([(self.centre[0] + 10, self.centre[1])])
+        found, points = self.steps_of([(self.centre[0] + 10, self.centre[1])], (6, 0), times=1)
+        self.assertEqual(found, [[frozenset({"Right"})]])
+        # Out below the canvas and back in, still pressed: the drag ended where it left.
+        start = self.logged()
+        self.input.move([(self.centre[0], int(y + h + 30))])
+        self.input.move([(self.centre[0] + 40, self.centre[1])])
+        self.input.move([(self.centre[0] + 80, self.centre[1])])
+        self.assert_nothing_held(start)
+        self.input.up()
+
+
+class WheelTest(GestureCase):
+
+    def test_a_wheel_notch_is_five_frames_nearer_or_farther(self):
+        for delta, key in ((100, "KP_Add"), (-100, "KP_Subtract")):
+            with self.subTest(delta=delta):
+                start = self.logged()
+                self.input.wheel(self.centre, delta)
+                self.assertEqual(self.held_frames_since(start), [frozenset({key})] * 5)
+
+    def test_leaving_the_canvas_drops_the_wheels_frames_to_come(self):
+        self.input.hover(self.centre)
+        self.input.wheel(self.centre, 2000)
+        self.browser.wait(lambda: "KP_Add" in browsers.held_keys(self.page), "keypad + from the wheel")
+        x, y, w, h = self.box
+        self.input.hover((self.centre[0], int(y + h + 30)))
+        start = self.logged()
+        frames = self.frames_since(start, 8)
+        self.assertEqual([f for f in frames[2:] if f], [], "the wheel went on after leaving")
+
+
+class TwoFingerTest(GestureCase):
+
+    ENGINES = ("chromium", "firefox")
+    LEFT_OUT = "WebKitGTK's automation has no touch: there the turns are a Shift drag, and no pinch"
+
+    def fingers(self, spread=40):
+        x, y = self.centre
+        return [(x - spread, y), (x + spread, y)]
+
+    def test_two_fingers_dragged_turn_angles_1_and_2(self):
+        for way, key in TURNS:
+            with self.subTest(way=way):
+                crossing, found = self.drag(self.fingers(), way, "touch")
+                self.assertEqual(crossing, [])
+                self.assertEqual(found, [[frozenset({key})]] * 4)
+
+    def test_a_pinch_moves_nearer_and_farther(self):
+        for apart, key in ((1, "KP_Subtract"), (-1, "KP_Add")):
+            with self.subTest(apart=apart):
+                points = self.fingers()
+                self.input.down(points, "touch")
+                points = [(points[0][0] - 10 * apart, points[0][1]), (points[1][0] + 10 * apart, points[1][1])]
+                self.input.move(points)
+                found = []
+                for _ in range(4):
+                    points = [(points[0][0] - 6 * apart, points[0][1]), (points[1][0] + 6 * apart, points[1][1])]
+                    start = self.logged()
+                    self.input.move(points)
+                    found.append(self.held_frames_since(start))
+                self.input.up()
+                self.assertEqual(found, [[frozenset({key})]] * 4)
+
+    def test_a_cancelled_touch_lets_go(self):
+        if Options.engine != "chromium":
+            self.skipTest("only DevTools sends a touch cancel")
+        points = self.fingers()
+        self.input.down(points, "touch")
+        points = [(x + 10, y) for x, y in points]
+        self.input.move(points)
+        found, points = self.steps_of(points, (6, 0), times=1)
+        self.assertEqual(found, [[frozenset({"q"})]])
+        self.input.cancel()
+        start = self.logged()
+        self.input.down(points, "touch")
+        self.input.up()
+        self.assert_nothing_held(start)
+
+
+class DoubleTapTest(GestureCase):
+
+    SCENE = "1"
+
+    def test_a_double_tap_resets_for_one_frame(self):
+        kinds = ["mouse"] + (["touch"] if touch() else [])
+        for kind in kinds:
+            with self.subTest(kind=kind):
+                self.page.key_down("q")
+                start = self.logged()
+                self.frames_since(start, 10)
+                self.page.key_up("q")
+                start = self.logged()
+                self.input.double_tap(self.centre, kind)
+                self.assertEqual(self.held_frames_since(start), [frozenset({"KP_0"})])
+                self.assert_arrays(self.captured()[0], a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
+                                                               texcoord=a.scene_start_texcoord()))
+
+
+if __name__ == "__main__":
+    page_suite.main()
