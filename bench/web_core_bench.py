@@ -46,10 +46,13 @@ def build(label, revision, flags, scratch):
     tree = tree_of(revision, scratch)
     sources = sorted(os.path.join(tree, "src", "geometry", f) for f in os.listdir(os.path.join(tree, "src", "geometry"))
                      if f.endswith(".cpp"))
+    # Where the browser build's SDL header fix lies in that revision.
+    compat = next(p for p in (os.path.join(tree, "src", "web", d, "sdl12_compat.h") for d in ("sdl", ""))
+                  if os.path.exists(p))
     out = os.path.join(scratch, label + ".js")
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     subprocess.run(["em++", "-std=c++17", "-O2", "-ffp-contract=off", "-I" + os.path.join(tree, "src"),
-                    "-include", os.path.join(tree, "src", "web", "sdl12_compat.h"), *flags,
+                    "-include", compat, *flags,
                     os.path.join(tree, "bench", "core_bench.cpp"), os.path.join(tree, "bench", "gl_sink.cpp"),
                     *sources, os.path.join(tree, "src", "platform", "key_state.cpp"),
                     "--js-library", CLOCK, "-sSINGLE_FILE=1", "-sENVIRONMENT=node", "-o", out],
