@@ -47,23 +47,26 @@ ROUNDED_MATH_INLINE void sines_cosines(const FloatOf<D> (&angles)[3], SinesCosin
     for (int k = 0; k < 3; ++k) sc[k] = sines_cosines_in_lanes<D>(angles[k]);
 }
 
+// The float lanes v as the double lanes D.
+template <class D>
+ROUNDED_MATH_INLINE D widened(FloatOf<D> v)
+{
+    return __builtin_convertvector(v, D);
+}
+
 // Vec4::projected in each lane of D, for the lanes from first on.
 template <class D>
 ROUNDED_MATH_INLINE void project(const ProjectionLanes& in, int first, LaneVertices& out)
 {
     typedef FloatOf<D> F;
-    const auto widened = [](F v) __attribute__((always_inline))
-    {
-        return __builtin_convertvector(v, D);
-    };
     const F angles[3] = {loaded<F>(in.angle1 + first), loaded<F>(in.angle2 + first), loaded<F>(in.angle3 + first)};
     SinesCosinesOf<D> sc[3];
     sines_cosines<D>(angles, sc);
-    const Unscaled<D> u = unscaled(widened(sc[0].sine), widened(sc[0].cosine), widened(sc[1].sine),
-                                   widened(sc[1].cosine), widened(sc[2].sine), widened(sc[2].cosine),
-                                   widened(loaded<F>(in.x + first)), widened(loaded<F>(in.y + first)),
-                                   widened(loaded<F>(in.z + first)), widened(loaded<F>(in.w + first)));
-    const D scale = widened(powers_of_two_in_lanes(u.depth));
+    const Unscaled<D> u = unscaled(widened<D>(sc[0].sine), widened<D>(sc[0].cosine), widened<D>(sc[1].sine),
+                                   widened<D>(sc[1].cosine), widened<D>(sc[2].sine), widened<D>(sc[2].cosine),
+                                   widened<D>(loaded<F>(in.x + first)), widened<D>(loaded<F>(in.y + first)),
+                                   widened<D>(loaded<F>(in.z + first)), widened<D>(loaded<F>(in.w + first)));
+    const D scale = widened<D>(powers_of_two_in_lanes(u.depth));
     stored(__builtin_convertvector(scale * u.e1, F), out.x + first);
     stored(__builtin_convertvector(scale * u.e2, F), out.y + first);
     stored(__builtin_convertvector(scale * u.e3, F), out.z + first);
