@@ -74,8 +74,8 @@ def main():
     parser.add_argument("builds", nargs="+", metavar="LABEL=REVISION[:FLAGS]")
     args = parser.parse_args()
     builds = []
-    for spec in args.builds:
-        label, rest = spec.split("=", 1)
+    for given in args.builds:
+        label, rest = given.split("=", 1)
         revision, _, flags = rest.partition(":")
         builds.append((label, revision, [f for f in flags.split(",") if f]))
     scenes = [int(s) for s in args.scenes]
