@@ -11,6 +11,10 @@ class KitError(Exception):
     """A step of the kit could not be done (timeout, missing window, tool failure)."""
 
 
+class TimedOut(KitError):
+    """A wait's condition did not come true within its bound."""
+
+
 _LIBC = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
 
@@ -28,7 +32,7 @@ def wait_until(predicate, timeout, interval=0.02, what="condition"):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise KitError("timed out after %.1f s waiting for %s" % (timeout, what))
+            raise TimedOut("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(interval)
 
 

@@ -46,6 +46,11 @@ class BoundedWaitTest(unittest.TestCase):
         message = str(raised.exception)
         self.assertIn("%s stopped answering" % Options.engine, message)
         self.assertIn("within the 3 s bound of the step: a sum while stopped", message)
+        # Once it has left a call unanswered it is not asked again, even running: each later step fails at once.
+        signal_groups(self.browser, signal.SIGCONT)
+        with self.assertRaises(procs.KitError) as again, self.page.step("a sum after it stopped answering", 120):
+            self.page.evaluate("2 + 2")
+        self.assertIn("left a call unanswered before", str(again.exception))
 
 
 if __name__ == "__main__":

@@ -23,6 +23,9 @@ from testkit import pictures, procs, xserver
 STEP_BOUND = 240.0
 # How long one wait on a socket lasts before the browser's processes are looked at again.
 SLICE = 1.0
+# How long past a wait's end a call that its condition made may take to answer: a call cut off
+# at the end would say that the browser stopped answering, where it was the condition that ran out.
+CALL_GRACE = 30.0
 
 
 class Steps:
@@ -33,7 +36,8 @@ class Steps:
         self.stack = []
 
     @contextlib.contextmanager
-    def step(self, what, bound=None):
+    def step(self, what, bound=None, grace=0.0):
+        """Yields the step's deadline; the calls inside it may take grace seconds more to answer."""
         bound = self.bound if bound is None else bound
         deadline = time.monotonic() + bound
         if self.stack:
@@ -41,11 +45,21 @@ class Steps:
             what = "%s, in %s" % (what, outer)
             if outer_deadline < deadline:
                 deadline, bound = outer_deadline, outer_bound
-        self.stack.append((what, deadline, bound))
+        self.stack.append((what, deadline + grace, bound))
         try:
-            yield
+            yield deadline
         finally:
             self.stack.pop()
+
+    @contextlib.contextmanager
+    def aside(self, what, bound):
+        """A step of its own, outside those under way (which may have run out)."""
+        saved, self.stack = self.stack, []
+        try:
+            with self.step(what, bound):
+                yield
+        finally:
+            self.stack = saved
 
     def current(self, call):
         """(what, deadline, bound) of the step a protocol call serves: the innermost, or one of its own."""
@@ -72,6 +86,10 @@ class Browser:
         self.procs = []
         self.x = None
         self.session = None
+        # The error of the call it did not answer: it is given again at once to every call after it.
+        self.unanswered = None
+        # What a wait that runs out tells of the page beside its own error (Page.state).
+        self.describe = None
 
     # What the engines' modules use.
 
@@ -95,16 +113,43 @@ class Browser:
                                      % (self.engine, proc.returncode, what, self.output()[-3000:]))
 
     def not_answering(self, call, step):
-        """The error of a browser that has not answered a call within the step's bound."""
+        """The error of a browser that has not answered a call within the step's bound, its log's end beside it.
+
+        A browser that has left one call unanswered is not asked again: each later call fails at once.
+        """
         what, _, bound = step
-        return procs.KitError("%s stopped answering: no answer to %s within the %.0f s bound of the step: %s"
-                              % (self.engine, call, bound, what))
+        self.unanswered = procs.KitError(
+            "%s stopped answering: no answer to %s within the %.0f s bound of the step: %s\n"
+            "the end of its log:\n%s" % (self.engine, call, bound, what, self.output()[-3000:]))
+        return self.unanswered
+
+    def check_answering(self):
+        """Raises the error of the call the browser left unanswered, if it has left one."""
+        if self.unanswered:
+            raise procs.KitError("%s was not asked: it left a call unanswered before: %s"
+                                 % (self.engine, self.unanswered))
 
     def wait(self, predicate, what, bound=None, interval=0.02):
-        """predicate()'s first true value within the step's bound; the calls it makes share that bound."""
-        with self.steps.step(what, bound):
-            _, deadline, _ = self.steps.current(what)
-            return procs.wait_until(predicate, max(deadline - time.monotonic(), 0.0), interval=interval, what=what)
+        """predicate()'s first true value within the step's bound; the calls it makes share that bound,
+        with CALL_GRACE more to answer. A wait that runs out says what state the page was in then.
+        """
+        with self.steps.step(what, bound, grace=CALL_GRACE) as deadline:
+            try:
+                return procs.wait_until(predicate, max(deadline - time.monotonic(), 0.0), interval=interval,
+                                        what=what)
+            except procs.TimedOut as e:
+                if self.describe is None or getattr(e, "described", False):
+                    raise
+                described = procs.TimedOut("%s; the page then: %s" % (e, self.described()))
+                described.described = True
+                raise described from None
+
+    def described(self):
+        try:
+            with self.steps.aside("the page's state", 20.0):
+                return self.describe()
+        except procs.KitError as e:
+            return "not known (%s)" % str(e).split("\n")[0]
 
     # What the tests use.
 
@@ -166,6 +211,7 @@ class Channel:
         self.events = []
 
     def send(self, method, **params):
+        self.browser.check_answering()
         step = what, deadline, _ = self.browser.steps.current(method)
         self.next_id += 1
         self.ws.settimeout(max(deadline - time.monotonic(), SLICE))
@@ -213,6 +259,7 @@ class Page:
         self.tab = tab
         self.console = tab.console
         self.errors = tab.errors
+        browser.describe = self.state
 
     def step(self, what, bound=None):
         """A test step: the protocol calls inside it wait at most its bound."""
@@ -221,6 +268,14 @@ class Page:
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (awaited if it is a promise)."""
         return self.tab.evaluate(expression)
+
+    def state(self):
+        """What the page is doing, as a wait that runs out reports it: its frames, sight, focus and WebGL context."""
+        return self.evaluate("""JSON.stringify({
+  frames: typeof _orvane_frames === 'function' ? _orvane_frames() : null,
+  hidden: document.hidden, focused: document.hasFocus(),
+  contextLost: !!(window.Module && (Module.orvaneContextLost || Module.ctx && Module.ctx.isContextLost())),
+  waitingToDraw: !!(window.Module && Module.orvaneResume)})""")
 
     def pump(self):
         """Reads the console lines and errors that have come so far."""

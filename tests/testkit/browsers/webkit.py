@@ -60,6 +60,7 @@ class Driver:
         self.session = None
 
     def request(self, method, path, body=None, retry=True):
+        self.browser.check_answering()
         step = what, deadline, _ = self.browser.steps.current("%s %s" % (method, path))
         data = None if body is None else json.dumps(body).encode()
         while True:
