@@ -35,12 +35,16 @@ class Options:
     viewer = os.path.join(REPO, "build", "orvane")
 
 
-# The input events the page has handled, by type; counted ahead of every listener of the page's own.
+# The input events the page has handled, by type, and its changes of focus and sight; counted ahead
+# of every listener of the page's own.
 _SEEN = """(type => {
   if (!window.orvaneSeen) {
     window.orvaneSeen = {};
-    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup'])
-      document.addEventListener(t, () => { orvaneSeen[t] = (orvaneSeen[t] || 0) + 1; }, true);
+    const count = t => () => { orvaneSeen[t] = (orvaneSeen[t] || 0) + 1; };
+    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup', 'visibilitychange'])
+      document.addEventListener(t, count(t), true);
+    // A window that loses its focus, or a page hidden, has SDL let go of every key.
+    for (const t of ['blur', 'focus']) window.addEventListener(t, count(t), true);
   }
   return orvaneSeen[type] || 0;
 })(%s)"""
@@ -123,8 +127,9 @@ class PageCase(unittest.TestCase):
         held, frames = self.browser.wait(settled, what)
         if held != want:
             seen = self.page.evaluate("window.orvaneSeen || {}")
-            self.assertEqual(held, want, "%s: key_state holds %s after %d frames (the page's input events so far: %s)"
-                             % (what, sorted(held), frames - start, json.dumps(seen, sort_keys=True)))
+            self.assertEqual(held, want, "%s: key_state holds %s after %d frames (the page's input events so far: %s;"
+                             " the page now: %s)" % (what, sorted(held), frames - start, json.dumps(seen, sort_keys=True),
+                                                     self.page.state()))
 
     def run_frames(self, count, what):
         """Until the program has begun count more frames."""

@@ -270,12 +270,18 @@ class Page:
         return self.tab.evaluate(expression)
 
     def state(self):
-        """What the page is doing, as a wait that runs out reports it: its frames, sight, focus and WebGL context."""
+        """What the page is doing, as a wait that runs out reports it: its frames, sight, focus, WebGL context,
+        the events SDL has yet to hand the program and the keys it counts as down, and the test build's
+        last errors and console lines."""
         return self.evaluate("""JSON.stringify({
   frames: typeof _orvane_frames === 'function' ? _orvane_frames() : null,
   hidden: document.hidden, focused: document.hasFocus(),
   contextLost: !!(window.Module && (Module.orvaneContextLost || Module.ctx && Module.ctx.isContextLost())),
-  waitingToDraw: !!(window.Module && Module.orvaneResume)})""")
+  waitingToDraw: !!(window.Module && Module.orvaneResume),
+  sdl: window.SDL && SDL.events ? {queued: SDL.events.map(e => e.type + (e.keyCode ? ' ' + e.keyCode : '')),
+                                   pressed: Object.keys(SDL.keyboardMap)} : null,
+  errors: window.orvaneTest ? orvaneTest.errors.slice(-3) : null,
+  lastLines: window.orvaneTest ? orvaneTest.console.slice(-3) : null})""")
 
     def pump(self):
         """Reads the console lines and errors that have come so far."""
