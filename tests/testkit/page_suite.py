@@ -40,7 +40,13 @@ class Options:
 _SEEN = """(type => {
   if (!window.orvaneSeen) {
     window.orvaneSeen = {};
-    const count = t => () => { orvaneSeen[t] = (orvaneSeen[t] || 0) + 1; };
+    // The last key events as the browser made them, for a key_state that does not come right.
+    orvaneSeen.lastKeys = [];
+    const count = t => e => {
+      orvaneSeen[t] = (orvaneSeen[t] || 0) + 1;
+      if (e.type.startsWith('key')) orvaneSeen.lastKeys = orvaneSeen.lastKeys.slice(-7).concat(
+        [[e.type, e.key, e.code, e.keyCode, e.location, e.isTrusted].join(' ')]);
+    };
     for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup', 'visibilitychange'])
       document.addEventListener(t, count(t), true);
     // A window that loses its focus, or a page hidden, has SDL let go of every key.

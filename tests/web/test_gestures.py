@@ -179,6 +179,27 @@ class GestureCase(PageCase):
     def logged(self):
         return self.page.evaluate("orvaneFrameKeys.length")
 
+    # The pointers' actions, each done once the page has had its events: a driver hands them on
+    # later, and on a loaded machine two moves sent apart may otherwise come in one frame.
+
+    def down(self, points, kind="mouse", shift=False):
+        self.inputs("pointerdown", len(points), lambda: self.input.down(points, kind, shift))
+        self.pressed = len(points)
+
+    def move(self, points):
+        self.inputs("pointermove", len(points), lambda: self.input.move(points))
+
+    def up(self):
+        self.inputs("pointerup", self.pressed, self.input.up)
+        self.pressed = 0
+
+    def cross(self, points):
+        """Moves the pointers out of their dead zone; the keys of the frames until two have read them there."""
+        start = self.logged()
+        self.move(points)
+        moved = self.logged()
+        return [f for f in self.frames_since(start, moved - start + 2) if f]
+
     def frames_since(self, start, at_least):
         """The key sets of the frames read since frame `start`, once there are at least `at_least` of them."""
         got = self.browser.wait(
@@ -204,19 +225,17 @@ class GestureCase(PageCase):
         for _ in range(times):
             points = [(x + step[0], y + step[1]) for x, y in points]
             start = self.logged()
-            self.input.move(points)
+            self.move(points)
             found.append(self.held_frames_since(start))
         return found, points
 
     def drag(self, start_points, way, kind="mouse", shift=False):
         """Down, through the dead zone, then four moves of 6 pixels each way: the keys each move held."""
-        self.input.down(start_points, kind, shift)
+        self.down(start_points, kind, shift)
         points = [(x + 10 * way[0], y + 10 * way[1]) for x, y in start_points]
-        start = self.logged()
-        self.input.move(points)
-        crossing = [f for f in self.frames_since(start, 4) if f]
+        crossing = self.cross(points)
         found, _ = self.steps_of(points, (6 * way[0], 6 * way[1]))
-        self.input.up()
+        self.up()
         return crossing, found
 
 
@@ -245,15 +264,15 @@ class DragTest(GestureCase):
 
     def test_a_tap_and_a_move_inside_the_dead_zone_do_nothing(self):
         start = self.logged()
-        self.input.down([self.centre])
-        self.input.up()
+        self.down([self.centre])
+        self.up()
         self.assert_nothing_held(start)
         # Away from the tap, which would otherwise make it a double tap.
         x, y = self.centre[0] + 100, self.centre[1]
         start = self.logged()
-        self.input.down([(x, y)])
-        self.input.move([(x + 5, y - 4)])
-        self.input.up()
+        self.down([(x, y)])
+        self.move([(x + 5, y - 4)])
+        self.up()
         self.assert_nothing_held(start)
 
     def test_shift_drag_turns_through_the_fourth_dimension(self):
@@ -268,11 +287,11 @@ class DragTest(GestureCase):
         self.assert_held({"Right"}, "Right held")
         start = self.logged()
         x, y = self.centre
-        self.input.down([self.centre])
+        self.down([self.centre])
         for step in range(1, 6):
-            self.input.move([(x + 10 * step, y)])
-            self.frames_since(start, 2 * step)
-        self.input.up()
+            self.move([(x + 10 * step, y)])
+            self.frames_since(self.logged(), 2)
+        self.up()
         frames = self.frames_since(start, 20)
         self.assertEqual(set(frames), {frozenset({"Right"})}, "the key was let go with the drag")
         self.page.key_up("Right")
@@ -280,17 +299,17 @@ class DragTest(GestureCase):
 
     def test_leaving_the_canvas_lets_go(self):
         x, y, w, h = self.box
-        self.input.down([self.centre])
-        self.input.move([(self.centre[0] + 10, self.centre[1])])
+        self.down([self.centre])
+        self.cross([(self.centre[0] + 10, self.centre[1])])
         found, points = self.steps_of([(self.centre[0] + 10, self.centre[1])], (6, 0), times=1)
         self.assertEqual(found, [[frozenset({"Right"})]])
         # Out below the canvas and back in, still pressed: the drag ended where it left.
         start = self.logged()
-        self.input.move([(self.centre[0], int(y + h + 30))])
-        self.input.move([(self.centre[0] + 40, self.centre[1])])
-        self.input.move([(self.centre[0] + 80, self.centre[1])])
+        self.move([(self.centre[0], int(y + h + 30))])
+        self.move([(self.centre[0] + 40, self.centre[1])])
+        self.move([(self.centre[0] + 80, self.centre[1])])
         self.assert_nothing_held(start)
-        self.input.up()
+        self.up()
 
 
 class WheelTest(GestureCase):
@@ -333,31 +352,31 @@ class TwoFingerTest(GestureCase):
         for apart, key in ((1, "KP_Subtract"), (-1, "KP_Add")):
             with self.subTest(apart=apart):
                 points = self.fingers()
-                self.input.down(points, "touch")
+                self.down(points, "touch")
                 points = [(points[0][0] - 10 * apart, points[0][1]), (points[1][0] + 10 * apart, points[1][1])]
-                self.input.move(points)
+                self.cross(points)
                 found = []
                 for _ in range(4):
                     points = [(points[0][0] - 6 * apart, points[0][1]), (points[1][0] + 6 * apart, points[1][1])]
                     start = self.logged()
-                    self.input.move(points)
+                    self.move(points)
                     found.append(self.held_frames_since(start))
-                self.input.up()
+                self.up()
                 self.assertEqual(found, [[frozenset({key})]] * 4)
 
     def test_a_cancelled_touch_lets_go(self):
         if Options.engine != "chromium":
             self.skipTest("only DevTools sends a touch cancel")
         points = self.fingers()
-        self.input.down(points, "touch")
+        self.down(points, "touch")
         points = [(x + 10, y) for x, y in points]
-        self.input.move(points)
+        self.cross(points)
         found, points = self.steps_of(points, (6, 0), times=1)
         self.assertEqual(found, [[frozenset({"q"})]])
-        self.input.cancel()
+        self.inputs("pointercancel", len(points), self.input.cancel)
         start = self.logged()
-        self.input.down(points, "touch")
-        self.input.up()
+        self.down(points, "touch")
+        self.up()
         self.assert_nothing_held(start)
 
 
@@ -372,7 +391,7 @@ class DoubleTapTest(GestureCase):
                 self.page.key_down("q")
                 start = self.logged()
                 self.frames_since(start, 10)
-                self.page.key_up("q")
+                self.inputs("keyup", 1, lambda: self.page.key_up("q"))
                 start = self.logged()
                 self.input.double_tap(self.centre, kind)
                 self.assertEqual(self.held_frames_since(start), [frozenset({"KP_0"})])
