@@ -56,6 +56,20 @@ def group_members(pgid):
     return [pid for pid, fields in group_stats(pgid) if fields[0] != "Z"]
 
 
+def group_report(pgid):
+    """One line per process of the group: its name, id, state and CPU seconds so far."""
+    lines = []
+    for pid, fields in group_stats(pgid):
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                name = f.read().strip()
+        except OSError:
+            name = "?"
+        cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        lines.append("%s %d %s %.1f s CPU" % (name, pid, fields[0], cpu))
+    return lines
+
+
 def kill_group(proc, grace):
     """Stops a process started in its own session and all its group: SIGTERM, then SIGKILL after grace seconds."""
     for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, 5.0)):

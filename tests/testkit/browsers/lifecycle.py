@@ -113,14 +113,17 @@ class Browser:
                                      % (self.engine, proc.returncode, what, self.output()[-3000:]))
 
     def not_answering(self, call, step):
-        """The error of a browser that has not answered a call within the step's bound, its log's end beside it.
+        """The error of a browser that has not answered a call within the step's bound, with its processes'
+        states and its log's end.
 
         A browser that has left one call unanswered is not asked again: each later call fails at once.
         """
         what, _, bound = step
+        processes = [line for proc in self.procs for line in procs.group_report(proc.pid)]
         self.unanswered = procs.KitError(
             "%s stopped answering: no answer to %s within the %.0f s bound of the step: %s\n"
-            "the end of its log:\n%s" % (self.engine, call, bound, what, self.output()[-3000:]))
+            "its processes: %s\nthe end of its log:\n%s"
+            % (self.engine, call, bound, what, "; ".join(processes), self.output()[-3000:]))
         return self.unanswered
 
     def check_answering(self):
