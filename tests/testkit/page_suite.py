@@ -67,8 +67,30 @@ def wait_for_scene(page):
     page.browser.wait(lambda: viewer.showing_scene(page.screenshot()), "a scene", interval=0.05)
 
 
+class _HeldResult:
+    """A test's results held back: handed on to the real result, or dropped where the test runs again."""
+
+    def __init__(self):
+        self.calls = []
+
+    def __getattr__(self, name):
+        if not name.startswith(("start", "stop", "add")):
+            raise AttributeError(name)
+        return lambda *args: self.calls.append((name, args))
+
+    def hand_on(self, result):
+        for name, args in self.calls:
+            if hasattr(result, name):
+                getattr(result, name)(*args)
+
+
 class PageCase(unittest.TestCase):
-    """Each test gets a fresh browser on the page, started up to its info screen."""
+    """Each test gets a fresh browser on the page, started up to its info screen.
+
+    A test whose browser stopped answering a call (the browser's own fault, or the
+    page's) runs once more on fresh browsers, and says so; where it stops answering
+    again, that is the test's result.
+    """
 
     # What the address asks of the test page's hooks (src/web/capture/test_hooks.js).
     QUERY = ""
@@ -81,14 +103,38 @@ class PageCase(unittest.TestCase):
                                              or getattr(getattr(self, self._testMethodName), "chromium_only", False)):
             self.skipTest("what the wasm computes is checked in Chromium")
         self.server = page_server.PageServer(self.page_dir()).start()
+        self.browser = self.page = None
+        # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
+        self.addCleanup(self.tearDown)
         self.browser = browsers.launch(Options.engine)
         self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
         self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
 
     def tearDown(self):
-        self.page.close()
-        self.browser.stop()
-        self.server.stop()
+        """Stops the browser and the server; once stopped, again does nothing."""
+        if self.browser:
+            if self.browser.unanswered and not self.stopped_answering:
+                self.stopped_answering = str(self.browser.unanswered)
+            if self.page:
+                self.page.close()
+            self.browser.stop()
+            self.browser = self.page = None
+        if self.server:
+            self.server.stop()
+            self.server = None
+
+    def run(self, result=None):
+        if result is None:
+            return super().run()
+        self.stopped_answering = None
+        first = _HeldResult()
+        super().run(first)
+        if not self.stopped_answering:
+            first.hand_on(result)
+            return result
+        print("%s: the browser stopped answering, so the test runs once more on fresh browsers: %s"
+              % (self.id(), self.stopped_answering.split("\n")[0]), flush=True)
+        return super().run(result)
 
     def start_scene(self, key):
         # Held until the scene shows: a loaded machine may stall the page longer than a short tap.

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The drivers' waits: as long as the test's step lasts, and a browser that stops answering named as such."""
+"""The drivers' waits: as long as the test's step lasts, and a browser that stops answering named as such,
+and its test run once more."""
 
 import os
 import signal
@@ -51,6 +52,36 @@ class BoundedWaitTest(unittest.TestCase):
         with self.assertRaises(procs.KitError) as again, self.page.step("a sum after it stopped answering", 120):
             self.page.evaluate("2 + 2")
         self.assertIn("left a call unanswered before", str(again.exception))
+
+
+def stalling_case(stalls):
+    """A page test whose browser is stopped (SIGSTOP) in its first `stalls` runs, as a hung browser would be."""
+    class Stalling(page_suite.PageCase):
+        runs = 0
+
+        def test_a_sum(self):
+            type(self).runs += 1
+            if type(self).runs <= stalls:
+                self.addCleanup(signal_groups, self.browser, signal.SIGCONT)
+                signal_groups(self.browser, signal.SIGSTOP)
+            with self.page.step("a sum", 3):
+                self.assertEqual(self.page.evaluate("6 * 7"), 42)
+    return Stalling("test_a_sum")
+
+
+class RunAgainTest(unittest.TestCase):
+    """A page test whose browser stopped answering runs once more, on a fresh browser."""
+
+    def test_once_more_after_a_browser_stopped_answering(self):
+        for stalls, runs, passes in ((0, 1, True), (1, 2, True), (2, 2, False)):
+            with self.subTest(stalls=stalls):
+                case, result = stalling_case(stalls), unittest.TestResult()
+                case.run(result)
+                self.assertEqual(type(case).runs, runs)
+                self.assertEqual(result.wasSuccessful(), passes, result.errors)
+                self.assertEqual(result.testsRun, 1)
+                if not passes:
+                    self.assertIn("stopped answering", result.errors[0][1])
 
 
 if __name__ == "__main__":
