@@ -59,6 +59,7 @@ if ! flock -n 9; then
   flock 9
 fi
 work=$(mktemp -d /var/tmp/orvane-debian13.XXXXXX)
+echo "$$" >"$work/owner"
 
 # Ends what still runs inside a root (only processes whose root is one of
 # ours), then unmounts it and removes it.
@@ -82,13 +83,29 @@ close_root() {
 cleanup() {
   status=$?
   trap - EXIT INT TERM
+  # Its own lines may find the output gone too.
+  trap '' PIPE
   close_root "$work/test" || status=1
   close_root "$work/package" || status=1
+  rm -f "$work/owner"
   rmdir "$work" 2>/dev/null || true
   exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 143' INT TERM
+trap 'exit 143' INT TERM HUP
+# The output goes to CTest, which may end first: the next write's SIGPIPE would
+# kill the stage with its roots mounted, so it ends through its cleanup instead.
+trap 'exit 141' PIPE
+
+# A stage killed outright (SIGKILL) leaves its roots: those of stages whose
+# process is gone are closed now.
+for old in /var/tmp/orvane-debian13.*; do
+  [ "$old" != "$work" ] && [ -f "$old/owner" ] || continue
+  pid=$(cat "$old/owner")
+  [ -n "$pid" ] && ! tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q debian13.sh || continue
+  echo "== Debian 13 stage: closing the roots of a stage that ended without closing them ($old)"
+  close_root "$old/test" && close_root "$old/package" && rm -f "$old/owner" && rmdir "$old" || true
+done
 
 # make_root DIR APT_CACHE: a fresh minimal Debian 13 with this machine's
 # mirror, and the mounts a test run needs: /proc, /sys, its own /dev with

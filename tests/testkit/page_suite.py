@@ -70,6 +70,9 @@ def wait_for_scene(page):
 class _HeldResult:
     """A test's results held back: handed on to the real result, or dropped where the test runs again."""
 
+    # What a test's run reads of its result.
+    failfast = shouldStop = buffer = False
+
     def __init__(self):
         self.calls = []
 

@@ -61,6 +61,9 @@ def stalling_case(stalls):
 
         def test_a_sum(self):
             type(self).runs += 1
+            # A subtest skipped, as some page tests have: it reads more of the result it reports to.
+            with self.subTest(part="left out"):
+                self.skipTest("a part left out")
             if type(self).runs <= stalls:
                 self.addCleanup(signal_groups, self.browser, signal.SIGCONT)
                 signal_groups(self.browser, signal.SIGSTOP)
@@ -80,6 +83,7 @@ class RunAgainTest(unittest.TestCase):
                 self.assertEqual(type(case).runs, runs)
                 self.assertEqual(result.wasSuccessful(), passes, result.errors)
                 self.assertEqual(result.testsRun, 1)
+                self.assertEqual(len(result.skipped), 1, "the results of only one run are reported")
                 if not passes:
                     self.assertIn("stopped answering", result.errors[0][1])
 
