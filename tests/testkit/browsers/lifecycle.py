@@ -278,6 +278,7 @@ class Page:
         last errors and console lines."""
         return self.evaluate("""JSON.stringify({
   frames: typeof _orvane_frames === 'function' ? _orvane_frames() : null,
+  heldKeyBits: typeof _orvane_held_keys === 'function' ? _orvane_held_keys() : null,
   hidden: document.hidden, focused: document.hasFocus(),
   contextLost: !!(window.Module && (Module.orvaneContextLost || Module.ctx && Module.ctx.isContextLost())),
   waitingToDraw: !!(window.Module && Module.orvaneResume),
