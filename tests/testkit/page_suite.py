@@ -97,6 +97,8 @@ class PageCase(unittest.TestCase):
 
     # What the address asks of the test page's hooks (src/web/capture/test_hooks.js).
     QUERY = ""
+    # The first call a browser of this run left unanswered, if any.
+    stopped_answering = None
 
     def page_dir(self):
         return Options.page_dir
