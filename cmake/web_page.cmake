@@ -19,7 +19,7 @@ set(web_sources
   ${web}/sdl/quiet_quit.cpp
 )
 set(js_libraries ${web}/gl/webgl_draw.js ${web}/gl/same_frame.js ${web}/gl/context_loss.js ${web}/sdl/webgl_context.js
-  ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
+  ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
   list(APPEND js_libraries ${web}/capture/blend_state.js)
@@ -38,6 +38,11 @@ target_link_libraries(orvane PRIVATE orvane_core)
 # then says so.
 target_link_options(orvane PRIVATE -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sDISABLE_EXCEPTION_CATCHING=0 -fexceptions)
+# Start-up is split where a browser can paint and take input: SDL_SetVideoMode
+# hands control back once the context is made (src/web/sdl/webgl_context.js).
+# The layer asks for no extension, so none is turned on for it (tens of ms).
+target_link_options(orvane PRIVATE "-sASYNCIFY_IMPORTS=['SDL_SetVideoMode']"
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 # The two pictures are 786 KB, nearly all of it runs of one colour: the data
 # package carries them compressed (LZ4), and the page unpacks them as it starts.
 target_link_options(orvane PRIVATE -sLZ4=1)

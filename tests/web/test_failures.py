@@ -34,6 +34,9 @@ class FailureTest(unittest.TestCase):
         self.assertIn("Trying without multisampling.", self.page.console)
         self.assertFalse(any(line.startswith("Frame buffer size") for line in self.page.console))
         self.assertTrue(self.page.evaluate("document.getElementById('ended').hidden"))
+        # It ended as the desktop program does when no video mode can be set, though it had handed control
+        # back to the browser on the way.
+        self.assertEqual(self.page.evaluate("EXITSTATUS"), 2)
         self.assert_nothing_thrown()
 
     def test_without_webgl(self):

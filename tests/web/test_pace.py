@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The page's pace: the time each frame begins (its clear, the info screen's or eye 0's of a scene),
-on the info screen and in scene 1, against the 10 ms schedule (testkit.pace)."""
+on the info screen and in scene 1, against the 10 ms schedule (testkit.pace); and the turn the
+page gets in the middle of its start-up."""
 
 from testkit import pace, page_suite
 from testkit.page_suite import PageCase
@@ -40,6 +41,14 @@ class PaceTest(PageCase):
         self.start_scene("1")
         with self.subTest(where="scene 1"):
             print("scene 1: median period %.1f ms" % pace.check(self, "page's scene 1", self.next_frames))
+
+
+class StartUpTest(PageCase):
+
+    def test_the_page_gets_a_turn_once_its_context_is_made(self):
+        # Making the context is start-up's longest step: the browser paints and takes input before the
+        # pictures are read, not only once the first frame is drawn (src/web/sdl/webgl_context.js).
+        self.assertEqual(self.page.evaluate("orvaneTest.startup"), ["context", "turn", "picture"])
 
 
 if __name__ == "__main__":

@@ -8,8 +8,11 @@
 // with "?draws=count" the drawArrays of the last frames sent to WebGL are
 // counted by the viewport's left edge (a frame starts with its clear); with
 // "?repeats=send" every frame is sent, repeats too (src/web/gl/same_frame.js).
+// The start-up's steps are kept in order against the page's own turns: "context"
+// when the first WebGL context is made, "turn" when the page next runs a task of
+// its own, "picture" at the first texture upload.
 (function () {
-  var log = window.orvaneTest = {console: [], errors: []};
+  var log = window.orvaneTest = {console: [], errors: [], startup: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
   // Every level of the console: a warning or a note is a line of the console too.
   ["log", "info", "warn", "debug", "error"].forEach(function (level) {
@@ -33,6 +36,19 @@
       return /webgl/.test(type) ? null : getContext.apply(this, arguments);
     };
   }
+  var makeFirst = HTMLCanvasElement.prototype.getContext, upload = WebGLRenderingContext.prototype.texImage2D;
+  HTMLCanvasElement.prototype.getContext = function (type) {
+    var context = makeFirst.apply(this, arguments);
+    if (context && /webgl/.test(type) && log.startup.indexOf("context") < 0) {
+      log.startup.push("context");
+      setTimeout(function () { log.startup.push("turn"); }, 0);
+    }
+    return context;
+  };
+  WebGLRenderingContext.prototype.texImage2D = function () {
+    if (log.startup.indexOf("picture") < 0) log.startup.push("picture");
+    return upload.apply(this, arguments);
+  };
   if (/[?&]repeats=send\b/.test(location.search)) window.orvaneSendRepeats = true;
   if (/[?&]draws=count\b/.test(location.search)) {
     var gl = WebGLRenderingContext.prototype, draw = gl.drawArrays, viewport = gl.viewport, clear = gl.clear;

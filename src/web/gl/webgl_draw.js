@@ -20,7 +20,7 @@
 mergeInto(LibraryManager.library, {
   $OrvaneDraw__deps: ['$GL', '$OrvaneFrame'],
   $OrvaneDraw: {
-    gl: null, program: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
+    gl: null, program: null, shaders: null, buffer: null, endBuffer: null, capacity: 0, u: null, multisample: true,
     // The queue: vertices (nine floats each), each vertex's point end (0 for
     // none, -0.5 or +0.5 for the two ends of a point's segment), the draws
     // (mode, first, count), and the state they were made under with its version.
@@ -74,11 +74,11 @@ mergeInto(LibraryManager.library, {
       '  gl_FragColor = colour;',
       '}'].join('\n'),
 
+    // Asks for a shader; whether it compiled is asked only once the program is needed (link()).
     compile: function(gl, type, source) {
       var shader = gl.createShader(type);
       gl.shaderSource(shader, source);
       gl.compileShader(shader);
-      if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw 'shader: ' + gl.getShaderInfoLog(shader);
       return shader;
     },
 
@@ -110,20 +110,16 @@ mergeInto(LibraryManager.library, {
       d.used = 0;
       d.capacity = 0;
       var program = gl.createProgram();
-      gl.attachShader(program, d.compile(gl, gl.VERTEX_SHADER, d.vertexShader));
-      gl.attachShader(program, d.compile(gl, gl.FRAGMENT_SHADER, d.fragmentShader));
+      d.shaders = [d.compile(gl, gl.VERTEX_SHADER, d.vertexShader),
+                   d.compile(gl, gl.FRAGMENT_SHADER, d.fragmentShader)];
+      d.shaders.forEach(function(shader) { gl.attachShader(program, shader); });
       gl.bindAttribLocation(program, 0, 'a_position');
       gl.bindAttribLocation(program, 1, 'a_colour');
       gl.bindAttribLocation(program, 2, 'a_texcoord');
       gl.bindAttribLocation(program, 3, 'a_point_end');
       gl.linkProgram(program);
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw 'program: ' + gl.getProgramInfoLog(program);
       d.program = program;
-      d.u = {};
-      ['u_modelview', 'u_projection', 'u_viewport', 'u_multisample', 'u_texture', 'u_texturing', 'u_fog',
-       'u_fog_start', 'u_fog_end', 'u_fog_colour'].forEach(function(name) {
-        d.u[name] = gl.getUniformLocation(program, name);
-      });
+      d.u = null;
       d.buffer = gl.createBuffer();
       d.endBuffer = gl.createBuffer();
       d.floats = new Float32Array(9 << 12);
@@ -131,6 +127,23 @@ mergeInto(LibraryManager.library, {
       d.multisample = gl.getParameter(gl.SAMPLES) > 0;
       d.state = d.newState();
       OrvaneFrame.forget();
+    },
+
+    // The program's uniforms, once its link is done: asking waits for the GPU, so it is left until the
+    // first send, and the shaders compile in the meantime.
+    link: function() {
+      var d = OrvaneDraw, gl = d.gl, program = d.program;
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+        d.shaders.forEach(function(shader) {
+          if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw 'shader: ' + gl.getShaderInfoLog(shader);
+        });
+        throw 'program: ' + gl.getProgramInfoLog(program);
+      }
+      d.u = {};
+      ['u_modelview', 'u_projection', 'u_viewport', 'u_multisample', 'u_texture', 'u_texturing', 'u_fog',
+       'u_fog_start', 'u_fog_end', 'u_fog_colour'].forEach(function(name) {
+        d.u[name] = gl.getUniformLocation(program, name);
+      });
     },
 
     newState: function() {
@@ -252,9 +265,11 @@ mergeInto(LibraryManager.library, {
     },
 
     issue: function(bits, draws) {
-      var d = OrvaneDraw, gl = d.gl, u = d.u, at = d.STATE_WORDS;
+      var d = OrvaneDraw, gl = d.gl, at = d.STATE_WORDS;
       // A lost context draws nothing; its draws are not made up for, as the program's loop waits for it.
       if (gl.isContextLost()) return;
+      if (!d.u) d.link();
+      var u = d.u;
       var words = new Float32Array(bits.buffer, bits.byteOffset, bits.length), used = (words.length - at) / 10;
       gl.useProgram(d.program);
       if (used > d.capacity) {
