@@ -4,7 +4,6 @@
 import math
 import os
 import sys
-import time
 
 from testkit import page_suite, pictures, sdl_libraries, viewer, xserver
 from testkit.page_suite import Options, PageCase, only_in_chromium
@@ -59,14 +58,14 @@ class DesktopComparisonTest(PageCase):
     def test_scenes_as_on_the_desktop(self):
         def check(key):
             self.assertIn(self.REPORT, self.page.console)
-            time.sleep(0.2)
+            self.run_frames(20, "in the scene")
             web = self.page.screenshot()
             screen, env = self.desktop()
             with xserver.XServer(screen=screen) as x, viewer.Viewer(x, binary=Options.viewer,
                                                                     env=dict(os.environ, **env)) as app:
                 app.wait_window()
                 viewer.start_scene(app, key)
-                time.sleep(0.2)
+                app.show_frames(20)
                 desktop = self.desktop_frame(app)
                 app.tap("Escape")
                 self.assertEqual(app.wait_exit(), 0)

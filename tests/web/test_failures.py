@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 """What the page says when it cannot run: without WebGL, or without one of its files."""
 
-import time
 import unittest
 
 from testkit import browsers, page_server, page_suite
@@ -21,7 +20,8 @@ class FailureTest(unittest.TestCase):
         return self.page.wait_for(browsers.shown("failure"))
 
     def assert_nothing_thrown(self):
-        time.sleep(0.3)
+        # Whatever the page would still throw, it throws within a few turns.
+        browsers.idle(self.page, 15)
         self.page.pump()
         self.assertEqual(self.page.errors, [])
 

@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The keyboard's keys in key_state, the turn they drive, keypad 0's reset and Escape."""
 
-import time
 
 from testkit import browsers, console, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures
 from testkit.page_suite import PageCase
@@ -72,7 +71,7 @@ class KeysTest(PageCase):
                 self.page.pump()
                 self.assertEqual(self.page.console[-3:], [console.reader_line(p) for p in pictures.PICTURES] + [ended])
                 frames = self.page.evaluate("_orvane_frames()")
-                time.sleep(0.3)
+                browsers.idle(self.page, 15)
                 self.assertEqual(self.page.evaluate("_orvane_frames()"), frames, "frames after the end")
 
 

@@ -34,16 +34,11 @@ class ContextLossTest(PageCase):
         said = self.page.wait_for(FAILURE, what="the page saying the context is lost")
         frames = browsers.frames(self.page)
         # While it is gone the program draws nothing.
-        self.run_idle(10)
+        browsers.idle(self.page, 10)
         self.assertLessEqual(browsers.frames(self.page) - frames, IN_FLIGHT, "frames drawn without a context")
         self.page.evaluate("orvaneLoss.restoreContext()")
         self.page.wait_for("document.getElementById('failure').hidden", what="the page's words gone")
         return said
-
-    def run_idle(self, polls):
-        # Bounded by the page's own answers, not by a clock: the page is asked `polls` times.
-        for _ in range(polls):
-            self.page.evaluate("new Promise(r => setTimeout(r, 20))")
 
     def at_rest(self):
         """The frame once the program is at rest: the clouds' angle histories have caught up with their angles."""

@@ -81,6 +81,12 @@ def call_on_arrays(page, function, data, count, out_bytes):
     return base64.b64decode(page.evaluate(script))
 
 
+def idle(page, turns):
+    """Lets the page run `turns` turns of 20 ms timers: bounded by the page's own answers, not by a clock."""
+    for _ in range(turns):
+        page.evaluate("new Promise(r => setTimeout(r, 20))")
+
+
 def shown(element_id):
     """An expression: the element's text once the page has it and shows it, else false."""
     return "(e => !!e && !e.hidden && e.textContent)(document.getElementById(%r))" % element_id

@@ -1,0 +1,93 @@
+# SPDX-License-Identifier: MIT
+"""The page's Lighthouse audit, beside another build's, in one run.
+
+    LIGHTHOUSE=CLI PYTHONPATH=tests /usr/bin/python3 bench/web_audit.py [ROUNDS [OUTPUT [BEFORE]]]
+
+CLI is the command of npm's lighthouse (e.g. node_modules/.bin/lighthouse after
+`npm install lighthouse@12.2.3`; it is no Debian package, so no test runs
+this). It audits the page (build-web/, scripts/web.sh) in Debian's headless
+Chromium with its mobile preset and simulated throttling, and BEFORE, another
+build of the page (e.g. of an earlier commit) if given, one after the other in
+each of ROUNDS rounds (default 5), each page from a server of its own. The
+table gives the medians of the four scores, of the metrics the performance
+score is made of, and of the page's longest task as simulated; it goes to
+OUTPUT (default bench/web-audit.md) and to standard output.
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from testkit import page_server
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
+# Audit, column heading, and how its value is read and printed.
+METRICS = [("total-blocking-time", "TBT, ms"), ("largest-contentful-paint", "LCP, ms"),
+           ("first-contentful-paint", "FCP, ms"), ("speed-index", "SI, ms")]
+
+
+def audit(directory):
+    """One Lighthouse run on the page in directory: {column: value}."""
+    with page_server.PageServer(directory) as server, tempfile.TemporaryDirectory() as scratch:
+        report = os.path.join(scratch, "report.json")
+        subprocess.run([os.environ["LIGHTHOUSE"], server.url("orvane.html"), "--quiet", "--output=json",
+                        "--output-path=" + report, "--chrome-flags=--headless=new --no-sandbox"],
+                       env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"), check=True,
+                       stdout=subprocess.DEVNULL, timeout=600)
+        with open(report) as f:
+            result = json.load(f)
+    audits = result["audits"]
+    row = {name: result["categories"][name]["score"] for name in CATEGORIES}
+    row.update({heading: audits[name]["numericValue"] for name, heading in METRICS})
+    tasks = audits["long-tasks"]["details"]["items"]
+    row["longest task, ms"] = max([task["duration"] for task in tasks], default=0)
+    row["failing audits"] = sorted(name for name, a in audits.items()
+                                   if a.get("score") is not None and a["score"] < 1
+                                   and a.get("scoreDisplayMode") in ("binary", "metricSavings")
+                                   and name in failing_kinds(result))
+    return row
+
+
+def failing_kinds(result):
+    """The audits that count towards the categories other than performance."""
+    return {ref["id"] for name in CATEGORIES[1:] for ref in result["categories"][name]["auditRefs"]
+            if ref.get("weight", 0) > 0}
+
+
+def table(pages, rows):
+    columns = CATEGORIES + [heading for _, heading in METRICS] + ["longest task, ms"]
+    lines = ["| page | " + " | ".join(columns) + " | failing audits |",
+             "|---" * (len(columns) + 2) + "|"]
+    for page in pages:
+        medians = [statistics.median(row[c] for row in rows[page]) for c in columns]
+        failing = sorted({name for row in rows[page] for name in row["failing audits"]})
+        lines.append("| %s | " % page + " | ".join("%.2f" % v if v <= 1 else "%.0f" % v for v in medians)
+                     + " | %s |" % (", ".join(failing) or "none"))
+    return lines
+
+
+def main():
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+    output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "bench", "web-audit.md")
+    pages = {"this build": os.path.join(REPO, "build-web")}
+    if len(sys.argv) > 3:
+        pages = {"before": sys.argv[3], **pages}
+    rows = {page: [] for page in pages}
+    for n in range(rounds):
+        for page, directory in pages.items():
+            rows[page].append(audit(directory))
+            print("round %d, %s: %s" % (n + 1, page, rows[page][-1]), flush=True)
+    lines = ["# The page's Lighthouse audit", "",
+             "Lighthouse's mobile preset in Debian's headless Chromium; medians of %d rounds, the pages "
+             "one after the other in each (`bench/web_audit.py`)." % rounds, ""] + table(pages, rows)
+    with open(output, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
