@@ -81,9 +81,15 @@ def main():
         for page, directory in pages.items():
             rows[page].append(audit(directory))
             print("round %d, %s: %s" % (n + 1, page, rows[page][-1]), flush=True)
+    lighthouse = subprocess.run([os.environ["LIGHTHOUSE"], "--version"], capture_output=True, text=True).stdout
+    chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True, text=True).stdout
+    before = " \"before\" is the page in %s." % sys.argv[3] if len(sys.argv) > 3 else ""
     lines = ["# The page's Lighthouse audit", "",
-             "Lighthouse's mobile preset in Debian's headless Chromium; medians of %d rounds, the pages "
-             "one after the other in each (`bench/web_audit.py`)." % rounds, ""] + table(pages, rows)
+             "Lighthouse %s, mobile preset with simulated throttling, in %s, headless. %d cores as nproc "
+             "counts them, load average %s at the end. Medians of %d rounds, the pages one after the other in "
+             "each (`bench/web_audit.py`).%s" % (lighthouse.strip(), chromium.strip(), os.cpu_count(),
+                                                  ", ".join("%.1f" % v for v in os.getloadavg()), rounds, before),
+             ""] + table(pages, rows)
     with open(output, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))
