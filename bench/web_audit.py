@@ -25,7 +25,7 @@ from testkit import page_server
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
-# Audit, column heading, and how its value is read and printed.
+# The metrics' audits and their column headings.
 METRICS = [("total-blocking-time", "TBT, ms"), ("largest-contentful-paint", "LCP, ms"),
            ("first-contentful-paint", "FCP, ms"), ("speed-index", "SI, ms")]
 
@@ -45,17 +45,13 @@ def audit(directory):
     row.update({heading: audits[name]["numericValue"] for name, heading in METRICS})
     tasks = audits["long-tasks"]["details"]["items"]
     row["longest task, ms"] = max([task["duration"] for task in tasks], default=0)
-    row["failing audits"] = sorted(name for name, a in audits.items()
-                                   if a.get("score") is not None and a["score"] < 1
-                                   and a.get("scoreDisplayMode") in ("binary", "metricSavings")
-                                   and name in failing_kinds(result))
+    # The audits that count towards the categories other than performance, where they fail.
+    counted = {ref["id"] for name in CATEGORIES[1:] for ref in result["categories"][name]["auditRefs"]
+               if ref.get("weight", 0) > 0}
+    row["failing audits"] = sorted(name for name in counted
+                                   if audits[name].get("score") is not None and audits[name]["score"] < 1
+                                   and audits[name].get("scoreDisplayMode") in ("binary", "metricSavings"))
     return row
-
-
-def failing_kinds(result):
-    """The audits that count towards the categories other than performance."""
-    return {ref["id"] for name in CATEGORIES[1:] for ref in result["categories"][name]["auditRefs"]
-            if ref.get("weight", 0) > 0}
 
 
 def table(pages, rows):
@@ -65,7 +61,8 @@ def table(pages, rows):
     for page in pages:
         medians = [statistics.median(row[c] for row in rows[page]) for c in columns]
         failing = sorted({name for row in rows[page] for name in row["failing audits"]})
-        lines.append("| %s | " % page + " | ".join("%.2f" % v if v <= 1 else "%.0f" % v for v in medians)
+        lines.append("| %s | " % page + " | ".join(("%.2f" if c in CATEGORIES else "%.0f") % v
+                                                    for c, v in zip(columns, medians))
                      + " | %s |" % (", ".join(failing) or "none"))
     return lines
 
