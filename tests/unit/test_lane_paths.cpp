@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The projections in groups on each lane path this CPU runs, held to the same
-// pinned bits and library values as the scalar and two-lane forms.
+// pinned bits and library values as one projection and a pair.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,7 +37,8 @@ class LanePaths : public testing::TestWithParam<LanePath> {
 protected:
     void SetUp() override
     {
-        if (!lane_path_runs(GetParam())) GTEST_SKIP() << "this program or CPU does not run " << name();
+        if (!lane_path_runs(GetParam()))
+            GTEST_SKIP() << "this CPU does not run " << name() << ", or ORVANE_LANES leaves it out";
     }
     LanePath path() const { return GetParam(); }
     const char* name() const { return lane_path_name(GetParam()); }
@@ -173,10 +174,7 @@ TEST_P(LanePaths, ProjectionsUnderHardAnglesAreTheFormulas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, LanePaths, testing::ValuesIn(kLanePaths),
-                         [](const testing::TestParamInfo<LanePath>& info) {
-                             return std::string(info.param == LanePath::build_target ? "build_target_" : "") +
-                                    lane_path_name(info.param);
-                         });
+                         [](const testing::TestParamInfo<LanePath>& info) { return lane_path_name(info.param); });
 
 // The models' queue on the chosen path: a last group part filled, or none at
 // all, still gives each vertex once, in order, as one projection alone would.
