@@ -40,10 +40,10 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/hypercube.h"
-#include "geometry/hypersphere.h"
-#include "geometry/projection_lanes.h"
-#include "geometry/rounded_math.h"
+#include "arithmetic/hypercube_shape.h"
+#include "arithmetic/hypersphere_shape.h"
+#include "arithmetic/projection_lanes.h"
+#include "arithmetic/rounded_math.h"
 
 // Called through pointers, so that the compiler cannot merge sin and cos of
 // one angle into sincos or replace pow here: this is the formula as written.
@@ -355,11 +355,9 @@ static std::vector<float> reachable_angles(int steps)
 // The scenes' points under reachable angles until n projections are compared.
 static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared, LaneCounts& lanes)
 {
-    std::vector<Vec4> points;
-    const Hypercube cube;
-    const Hypersphere dense(12, 5, 21), sparse(3, 10, 1001);
-    for (const auto* list : {&cube.vertices, &dense.points, &sparse.points})
-        points.insert(points.end(), list->begin(), list->end());
+    std::vector<Vec4> points = hypercube_vertices();
+    for (const std::vector<Vec4>& cloud : {hypersphere_points(12), hypersphere_points(3)})
+        points.insert(points.end(), cloud.begin(), cloud.end());
     const std::vector<float> angles = reachable_angles(2000);
     std::atomic<std::uint64_t> count{0};
     const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "geometry/lane_path.h"
+#include "arithmetic/lane_path.h"
 #include "info/info_screen.h"
 #include "shell/display.h"
 #include "shell/scene_loop.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/hypersphere_shape.h"
+#include "arithmetic/projection_lanes.h"
 #include "bit_digest.h"
-#include "geometry/hypersphere.h"
-#include "geometry/projection_lanes.h"
 #include "hard_inputs.h"
 #include "many_inputs.h"
 #include "pinned_bits.h"
@@ -104,10 +104,10 @@ TEST_P(LanePaths, ManyInputsGiveThePinnedDigest)
 
 TEST_P(LanePaths, TurnedDenseCloudGivesThePinnedDigest)
 {
-    const Hypersphere cloud(12, 5, 21);
+    const std::vector<Vec4> points = hypersphere_points(12);
     const std::vector<Vertex3> vertices =
-        in_groups(cloud.points.size(), [&](std::size_t i, ProjectionLanes& lanes, int lane) {
-            lanes.set(lane, cloud.points[i], turned_view[0], turned_view[1], turned_view[2]);
+        in_groups(points.size(), [&](std::size_t i, ProjectionLanes& lanes, int lane) {
+            lanes.set(lane, points[i], turned_view[0], turned_view[1], turned_view[2]);
         });
     BitDigest digest;
     for (const Vertex3& v : vertices) digest.add(v.x), digest.add(v.y), digest.add(v.z);

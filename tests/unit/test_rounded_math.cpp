@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "geometry/rounded_math.h"
+#include "arithmetic/rounded_math.h"
 #include "hard_inputs.h"
 
 // Called through pointers, so that the compiler evaluates neither at compile time.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/rounded_math.h"
+#include "arithmetic/rounded_math.h"
 
 namespace rounded_math {
 

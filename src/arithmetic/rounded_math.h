@@ -22,7 +22,7 @@
 #include <cstring>
 
 // Inlined into every caller, so that the lane code of each CPU path
-// (geometry/projection_lanes.cpp) is compiled for that path's registers.
+// (arithmetic/projection_lanes.cpp) is compiled for that path's registers.
 #define ROUNDED_MATH_INLINE inline __attribute__((always_inline))
 
 namespace rounded_math {
@@ -274,8 +274,8 @@ ROUNDED_MATH_INLINE D unrounded_powers_of_two(D d)
 
 // float(sin(double(a))) and float(cos(double(a))), and float(pow(2.0, d)),
 // for the angles or depths of two to sixteen lanes, each the same bits as the
-// library's: two for one projection or a pair (geometry/projection.cpp), more
-// for the projections in groups (geometry/projection_lanes.cpp). The slow
+// library's: two for one projection or a pair (arithmetic/projection.cpp), more
+// for the projections in groups (arithmetic/projection_lanes.cpp). The slow
 // paths take arrays, not vectors, so that their calls mean the same to code
 // compiled for any CPU path.
 template <class D>

@@ -2,9 +2,9 @@
 // The projections in groups, compiled once per CPU path: the same source in
 // the widest registers of each. Everything the paths share is inlined into
 // them, so each is whole in its own instruction set.
-#include "geometry/projection_lanes.h"
+#include "arithmetic/projection_lanes.h"
 
-#include "geometry/projection_formula.h"
+#include "arithmetic/projection_formula.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ struct LaneFunctions {
     }                                                                                                             \
     constexpr LaneFunctions name##_functions = {project_##name, sines_cosines_##name, powers_of_two_##name};
 
-// The paths of kLanePaths (geometry/lane_path.h), in its order.
+// The paths of kLanePaths (arithmetic/lane_path.h), in its order.
 #if defined(__x86_64__) && defined(__AVX512F__)
 LANE_PATH(avx512, , Double16)
 constexpr LaneFunctions kFunctions[] = {avx512_functions};

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 
-#include "geometry/projection_formula.h"
+#include "arithmetic/projection_formula.h"
 
 // The view direction u and the screen axes e1, e2, e3 are a positively
 // oriented orthonormal frame in hyperspherical coordinates of the three

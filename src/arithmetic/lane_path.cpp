@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/lane_path.h"
+#include "arithmetic/lane_path.h"
 
 #include <cstdio>
 #include <cstdlib>
