@@ -20,7 +20,7 @@ esac
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs" --target orvane wm_delete unit_tests identity_check frame_bench >/dev/null
-check=build/bench/identity_check
+check=build/tests/proofs/identity_check
 
 failed=""
 for path in $paths; do

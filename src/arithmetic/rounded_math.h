@@ -10,7 +10,7 @@
 // The rounding test works for any C library whose sin, cos and pow are
 // faithful (less than one double ulp from the true value). Ours are within 5
 // ulps of it: the reduction within 2, the fits' error a fifth of one, their
-// evaluation within 2.5 (bench/identity_check finds at most 3 ulps between
+// evaluation within 2.5 (tests/proofs/identity_check finds at most 3 ulps between
 // ours and this machine's library over every float angle). So the two lie
 // within 6 ulps of each other; we call the library whenever our value lies
 // within kMidpointWindow = 64 ulps of a float midpoint, and elsewhere no
