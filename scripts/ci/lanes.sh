@@ -5,8 +5,8 @@
 # each, ORVANE_LANES asks for it at run time; the models must take it, and
 # the tests labelled lanes run on it: the three scenes call for call end to
 # end, one frame of each call for call (frame_calls), the pinned bits
-# (lane_paths), and the short identity proof. A path the program refuses
-# here (this CPU does not run it) is skipped, in the program's words.
+# (lane_paths), and the short identity proof. A path this CPU does not run
+# is skipped, in the words of the program that refuses it.
 set -eu
 cd "$(dirname "$0")/../.."
 jobs=${JOBS:-$(nproc)}
@@ -27,7 +27,8 @@ for path in $paths; do
   status=0
   out=$(ORVANE_LANES=$path "$check" $quick) || status=$?
   line=$(echo "$out" | head -n 1)
-  if [ "$status" -eq 4 ]; then
+  # Only a path this CPU lacks is skipped: the main build carries every path.
+  if [ "$status" -eq 4 ] && echo "$line" | grep -q 'this CPU does not run'; then
     echo "== lanes $path: SKIPPED: $line"
     continue
   fi
