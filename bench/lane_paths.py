@@ -4,7 +4,7 @@
 of scenes 2 and 3 and the projection micro-benchmarks, each build in turn, round after round, so that
 the machine's load falls on all alike. Prints a markdown table of medians and ratios to the first build.
 
-    lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR...
+    PYTHONPATH=tests bench/lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR...
 
 The first LABEL is the build compared against (e.g. main=build-main/bench). The micro-benchmarks of
 every lane path come from the second build, which carries them all.
@@ -16,14 +16,11 @@ import io
 import re
 import subprocess
 
+from testkit.stats import median
+
 # Vertices per iteration of each projection micro-benchmark.
 PER_ITERATION = {"projection_per_vertex": 1, "projection_pair": 2}
 LANES = 16
-
-
-def median(values):
-    ordered = sorted(values)
-    return ordered[(len(ordered) + 1) // 2 - 1]
 
 
 def own_code_ms(bench, scene, frames):
