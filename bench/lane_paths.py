@@ -4,7 +4,7 @@
 of scenes 2 and 3 and the projection micro-benchmarks, each build in turn, round after round, so that
 the machine's load falls on all alike. Prints a markdown table of medians and ratios to the first build.
 
-    lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR[@PATH]...
+    PYTHONPATH=tests bench/lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR[@PATH]...
 
 The first LABEL is the build compared against (e.g. main=build-main/bench). @PATH runs that build's
 models on one lane path, by ORVANE_LANES (e.g. avx2=build/bench@avx2). The micro-benchmarks of every
@@ -18,14 +18,11 @@ import os
 import re
 import subprocess
 
+from testkit.stats import median
+
 # Vertices per iteration of each projection micro-benchmark.
 PER_ITERATION = {"projection_per_vertex": 1, "projection_pair": 2}
 LANES = 16
-
-
-def median(values):
-    ordered = sorted(values)
-    return ordered[(len(ordered) + 1) // 2 - 1]
 
 
 def environment(path):

@@ -21,9 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-from testkit import page_server
+from testkit import REPO, page_server
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 # The metrics' audits and their column headings.
 METRICS = [("total-blocking-time", "TBT, ms"), ("largest-contentful-paint", "LCP, ms"),

@@ -23,9 +23,8 @@ import subprocess
 import sys
 import time
 
-from testkit import browsers, console, page_server, pictures, procs, viewer, xserver
+from testkit import REPO, browsers, console, page_server, pictures, procs, viewer, xserver
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
 ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()

@@ -11,7 +11,7 @@ in WebKitGTK (classic WebDriver has no tabs that hide each other there).
 import os
 import time
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs, suite
 from testkit.page_suite import Options, PageCase
 
 LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
@@ -151,4 +151,4 @@ class HiddenPageTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

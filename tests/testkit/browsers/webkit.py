@@ -109,8 +109,9 @@ class Tab:
         self.driver = driver
         self.console = []
         self.errors = []
-        pointers = actions.Pointers(self.perform)
-        self.press, self.move_pointers, self.release = pointers.press, pointers.move, pointers.release
+        pointers = actions.Pointers(self.perform, wheel_from_last=True)
+        self.down, self.move, self.up, self.cancel = pointers.down, pointers.move, pointers.up, pointers.cancel
+        self.hover, self.wheel, self.double_tap = pointers.hover, pointers.wheel, pointers.double_tap
 
     def perform(self, sequences):
         self.driver.call("POST", "/actions", {"actions": sequences})
