@@ -8,6 +8,7 @@ page is run from a copy with one script of the test's ahead of the page's policy
 `securitypolicyviolation` from before the page's own scripts run, in every engine.
 """
 
+import collections
 import os
 import shutil
 import tempfile
@@ -236,10 +237,13 @@ class PlantedTest(ViolationsMixin, unittest.TestCase):
                 self.assert_page_styled(page)
                 for what, _, _, untouched in PLANTED:
                     self.assertTrue(page.evaluate(untouched), "%s acted" % what)
-                # Each refused piece reported once; nothing of the page's own.
-                want = sorted(directive for _, _, directive, _ in PLANTED)
-                found = self.reported(page, 0, len(want), "the planted pieces' violations")
-                self.assertEqual(sorted(family(v) for v in found), want, found)
+                # Each refused piece reported, and nothing of the page's own. An engine may report a piece again
+                # as it tries it again (WebKit its plugin).
+                want = collections.Counter(directive for _, _, directive, _ in PLANTED)
+                found = self.reported(page, 0, sum(want.values()), "the planted pieces' violations")
+                got = collections.Counter(family(v) for v in found)
+                self.assertEqual(set(got), set(want), found)
+                self.assertEqual(want - got, collections.Counter(), found)
                 for what, expression, directive, outcome in DONE:
                     before = len(self.violations(page))
                     self.assertEqual(page.evaluate(expression), outcome, what)
