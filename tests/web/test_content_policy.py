@@ -86,25 +86,25 @@ def listening_copy(source_dir, names, planted=""):
     return copy
 
 
-class ViolationsMixin:
-    """What every test here asks of the page it runs."""
-
-    def violations(self, page):
-        found = page.evaluate(VIOLATIONS)
-        self.assertIsNotNone(found, "the test's listener is not in the page")
-        return found
-
-    def assert_none(self, page, when):
-        # A violation is reported in a task after it: a few of the page's turns let it arrive.
-        browsers.idle(page, 5)
-        self.assertEqual(self.violations(page), [], "policy violations %s" % when)
-
-    def assert_page_styled(self, page):
-        # The page's own style applies (allowed by its hash).
-        self.assertEqual(page.evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(17, 17, 17)")
+def violations(case, page):
+    """The violations the page has reported so far."""
+    found = page.evaluate(VIOLATIONS)
+    case.assertIsNotNone(found, "the test's listener is not in the page")
+    return found
 
 
-class TestPageTest(ViolationsMixin, PageCase):
+def assert_none(case, page, when):
+    # A violation is reported in a task after it: a few of the page's turns let it arrive.
+    browsers.idle(page, 5)
+    case.assertEqual(violations(case, page), [], "policy violations %s" % when)
+
+
+def assert_styled(case, page):
+    # The page's own style applies (allowed by its hash).
+    case.assertEqual(page.evaluate("getComputedStyle(document.body).backgroundColor"), "rgb(17, 17, 17)")
+
+
+class TestPageTest(PageCase):
     """The test page, its hooks under the policy: start-up, a scene, a lost context and its return."""
 
     def page_dir(self):
@@ -114,11 +114,11 @@ class TestPageTest(ViolationsMixin, PageCase):
 
     def test_start_up_a_scene_and_a_lost_context(self):
         self.assertTrue(self.page.evaluate("!!window.orvaneTest"), "the test hooks did not run")
-        self.assert_page_styled(self.page)
-        self.assert_none(self.page, "in start-up")
+        assert_styled(self, self.page)
+        assert_none(self, self.page, "in start-up")
         self.start_scene("2")
         self.run_frames(20, "in scene 2")
-        self.assert_none(self.page, "in scene 2")
+        assert_none(self, self.page, "in scene 2")
         self.page.evaluate("(window.orvaneLoss = Module.ctx.getExtension('WEBGL_lose_context'),"
                            " orvaneLoss.loseContext())")
         self.page.wait_for(browsers.shown("failure"), what="the page saying the context is lost")
@@ -126,15 +126,15 @@ class TestPageTest(ViolationsMixin, PageCase):
         self.page.wait_for("document.getElementById('failure').hidden", what="the context back")
         page_suite.wait_for_scene(self.page)
         self.run_frames(20, "after the restore")
-        self.assert_none(self.page, "through a lost context")
+        assert_none(self, self.page, "through a lost context")
         self.page.tap("Escape")
         browsers.wait_ended(self.page)
-        self.assert_none(self.page, "at the end")
+        assert_none(self, self.page, "at the end")
         self.page.pump()
         self.assertEqual(self.page.errors, [])
 
 
-class NoWebGLTest(ViolationsMixin, unittest.TestCase):
+class NoWebGLTest(unittest.TestCase):
     """The page that explains it has no WebGL."""
 
     def test_the_page_without_webgl(self):
@@ -146,10 +146,10 @@ class NoWebGLTest(ViolationsMixin, unittest.TestCase):
         self.addCleanup(browser.stop)
         page = browser.open(server.url("orvane.html?webgl=none"))
         self.assertIn("Orvane needs WebGL", page.wait_for(browsers.shown("failure")))
-        self.assert_none(page, "on the page without WebGL")
+        assert_none(self, page, "on the page without WebGL")
 
 
-class UserPageTest(ViolationsMixin, PageCase):
+class UserPageTest(PageCase):
     """The user page: start-up, its service worker and manifest, a scene, and again offline."""
 
     def page_dir(self):
@@ -158,14 +158,14 @@ class UserPageTest(ViolationsMixin, PageCase):
         return self.copy
 
     def test_start_up_a_scene_and_offline(self):
-        self.assert_page_styled(self.page)
+        assert_styled(self, self.page)
         self.page.wait_for("navigator.serviceWorker.controller !== null", what="the service worker in control")
         if Options.engine == "chromium":
             # The manifest, as the browser reads it for installing.
             self.assertEqual(self.page.tab.send("Page.getInstallabilityErrors")["installabilityErrors"], [])
-        self.assert_none(self.page, "in start-up")
+        assert_none(self, self.page, "in start-up")
         self.start_scene("1")
-        self.assert_none(self.page, "in scene 1")
+        assert_none(self, self.page, "in scene 1")
         url = self.page.evaluate("location.href")
         self.server.stop()
         self.server = None
@@ -175,10 +175,10 @@ class UserPageTest(ViolationsMixin, PageCase):
         self.page.wait_for("document.getElementById('console').textContent.includes(%r)" % INFO_SCREEN,
                            what="the info screen offline")
         self.start_scene("3")
-        self.assert_none(self.page, "offline")
+        assert_none(self, self.page, "offline")
 
 
-class StandaloneTest(ViolationsMixin, unittest.TestCase):
+class StandaloneTest(unittest.TestCase):
     """The one-file page from file://: start-up, a scene and the end."""
 
     def test_start_up_a_scene_and_the_end(self):
@@ -188,18 +188,18 @@ class StandaloneTest(ViolationsMixin, unittest.TestCase):
         self.addCleanup(browser.stop)
         page = browser.open("file://" + os.path.join(copy, STANDALONE))
         page.wait_for_line(INFO_SCREEN)
-        self.assert_page_styled(page)
-        self.assert_none(page, "in start-up")
+        assert_styled(self, page)
+        assert_none(self, page, "in start-up")
         page.key_down("1")
         page_suite.wait_for_scene(page)
         page.key_up("1")
-        self.assert_none(page, "in scene 1")
+        assert_none(self, page, "in scene 1")
         page.tap("Escape")
         self.assertEqual(browsers.wait_ended(page), browsers.ENDED)
-        self.assert_none(page, "at the end")
+        assert_none(self, page, "at the end")
 
 
-class PlantedTest(ViolationsMixin, unittest.TestCase):
+class PlantedTest(unittest.TestCase):
     """What an attacker might plant in either page is refused, and the page runs on."""
 
     def open(self, form):
@@ -228,13 +228,13 @@ class PlantedTest(ViolationsMixin, unittest.TestCase):
         except procs.TimedOut:
             pass  # the assertion shows what came
         browsers.idle(page, 5)
-        return self.violations(page)[before:]
+        return violations(self, page)[before:]
 
     def test_planted_pieces_are_refused(self):
         for form in ("served", "one file"):
             with self.subTest(page=form):
                 page = self.open(form)
-                self.assert_page_styled(page)
+                assert_styled(self, page)
                 for what, _, _, untouched in PLANTED:
                     self.assertTrue(page.evaluate(untouched), "%s acted" % what)
                 # Each refused piece reported, and nothing of the page's own. An engine may report a piece again
@@ -245,7 +245,7 @@ class PlantedTest(ViolationsMixin, unittest.TestCase):
                 self.assertEqual(set(got), set(want), found)
                 self.assertEqual(want - got, collections.Counter(), found)
                 for what, expression, directive, outcome in DONE:
-                    before = len(self.violations(page))
+                    before = len(violations(self, page))
                     self.assertEqual(page.evaluate(expression), outcome, what)
                     found = self.reported(page, before, 1, "the violation of " + what)
                     self.assertEqual([family(v) for v in found], [directive], "%s: %s" % (what, found))
