@@ -30,7 +30,7 @@ class ContextLossTest(PageCase):
 
     def lose_and_restore(self):
         """Takes the context away and gives it back; the page's words while it was gone."""
-        self.page.evaluate("window.orvaneLoss = %s; orvaneLoss.loseContext()" % LOSE)
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % LOSE)
         said = self.page.wait_for(FAILURE, what="the page saying the context is lost")
         frames = browsers.frames(self.page)
         # While it is gone the program draws nothing.

@@ -118,9 +118,10 @@ class Tab:
 
     def evaluate(self, expression):
         # Awaited when it is a promise; errors come back as values, WebDriver's own would only say "error".
-        script = ("return Promise.resolve().then(() => (0, eval)(arguments[0]))"
-                  ".then(v => ({v: v === undefined ? null : v}), e => ({e: String(e && e.stack || e)}));")
-        result = self.driver.call("POST", "/execute/sync", {"script": script, "args": [expression]}, retry=True)
+        # The expression is part of the script, not eval'd: the page's content security policy refuses eval.
+        script = ("return Promise.resolve().then(() => (\n%s\n))"
+                  ".then(v => ({v: v === undefined ? null : v}), e => ({e: String(e && e.stack || e)}));" % expression)
+        result = self.driver.call("POST", "/execute/sync", {"script": script, "args": []}, retry=True)
         if "e" in result:
             raise procs.KitError("%s: %s" % (expression, result["e"]))
         return result["v"]
