@@ -47,15 +47,19 @@ def main():
                 start = counter.wait_frames(counter.read().frames + FRAMES_A_SECOND, app)
                 if start.frame_blocks == 0:
                     faults.append("the counter saw none of the program's own blocks: the preload did not take")
+                def grown_past(reading):
+                    return (reading.frame_bytes - start.frame_bytes > OWN_GROWTH_BYTES or reading.untracked
+                            or reading.frame_blocks - start.frame_blocks > OWN_GROWTH_BLOCKS)
                 last = start
                 while not faults and last.frames - start.frames < soak_frames:
-                    last = counter.wait_frames(min(last.frames + every_frames, start.frames + soak_frames), app)
+                    last = counter.wait_frames(min(last.frames + every_frames, start.frames + soak_frames), app,
+                                               stop=grown_past)
                     grown, blocks = last.frame_bytes - start.frame_bytes, last.frame_blocks - start.frame_blocks
                     print("soak: frame %6d of the scene: the program's own heap %d B in %d blocks (%+d B, %+d);"
                           " the whole heap %d KiB, VmRSS %d KiB"
                           % (last.frames - start.frames, last.frame_bytes, last.frame_blocks, grown, blocks,
                              last.process_heap // 1024, procs.resident_kib(app.proc.pid)), flush=True)
-                    if grown > OWN_GROWTH_BYTES or blocks > OWN_GROWTH_BLOCKS or last.untracked:
+                    if grown_past(last):
                         faults.append("the program's own heap grew by %d B in %d blocks over %d frames%s"
                                       % (grown, blocks, last.frames - start.frames,
                                          " (more blocks than the counter holds)" if last.untracked else ""))

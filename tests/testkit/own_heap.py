@@ -62,12 +62,15 @@ class OwnHeap:
             return None
         return dict(zip(FIELDS, struct.unpack("<%dQ" % len(FIELDS), data)))
 
-    def wait_frames(self, count, app, timeout=viewer.HOLD_TIMEOUT):
-        """Waits until the program has ended `count` frames since it started; returns that reading."""
+    def wait_frames(self, count, app, stop=None, timeout=viewer.HOLD_TIMEOUT):
+        """Waits until the program has ended `count` frames since it started, or until stop(reading) is true
+        of a reading before that; returns that reading."""
         def reached():
             if not app.running():
                 raise AssertionError("the program ended (status %s) after %s frames"
                                      % (app.proc.returncode, getattr(self.read(), "frames", 0)))
             reading = self.read()
-            return reading if reading and reading.frames >= count else None
+            if reading and (reading.frames >= count or (stop and stop(reading))):
+                return reading
+            return None
         return wait_until(reached, timeout, 0.05, "%d frames of the program's own" % count)
