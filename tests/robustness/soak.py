@@ -17,6 +17,7 @@ A line of readings every EVERY seconds of frames (default 10).
 import os
 import sys
 import tempfile
+import time
 
 from testkit import REPO, procs, viewer, xserver
 from testkit.own_heap import OwnHeap
@@ -43,6 +44,7 @@ def main():
             # A soak of the info screen would pass as well: hold 2 until the cloud shows.
             viewer.start_scene(app, "2")
             app.key_down(*TURN_KEYS)
+            began = time.monotonic()
             try:
                 start = counter.wait_frames(counter.read().frames + FRAMES_A_SECOND, app)
                 if start.frame_blocks == 0:
@@ -55,9 +57,9 @@ def main():
                     last = counter.wait_frames(min(last.frames + every_frames, start.frames + soak_frames), app,
                                                stop=grown_past)
                     grown, blocks = last.frame_bytes - start.frame_bytes, last.frame_blocks - start.frame_blocks
-                    print("soak: frame %6d of the scene: the program's own heap %d B in %d blocks (%+d B, %+d);"
-                          " the whole heap %d KiB, VmRSS %d KiB"
-                          % (last.frames - start.frames, last.frame_bytes, last.frame_blocks, grown, blocks,
+                    print("soak: frame %6d of the scene (%4.0f s): the program's own heap %d B in %d blocks"
+                          " (%+d B, %+d); the whole heap %d KiB, VmRSS %d KiB"
+                          % (last.frames - start.frames, time.monotonic() - began, last.frame_bytes, last.frame_blocks, grown, blocks,
                              last.process_heap // 1024, procs.resident_kib(app.proc.pid)), flush=True)
                     if grown_past(last):
                         faults.append("the program's own heap grew by %d B in %d blocks over %d frames%s"
