@@ -59,8 +59,9 @@ def main():
                     grown, blocks = last.frame_bytes - start.frame_bytes, last.frame_blocks - start.frame_blocks
                     print("soak: frame %6d of the scene (%4.0f s): the program's own heap %d B in %d blocks"
                           " (%+d B, %+d); the whole heap %d KiB, VmRSS %d KiB"
-                          % (last.frames - start.frames, time.monotonic() - began, last.frame_bytes, last.frame_blocks, grown, blocks,
-                             last.process_heap // 1024, procs.resident_kib(app.proc.pid)), flush=True)
+                          % (last.frames - start.frames, time.monotonic() - began, last.frame_bytes,
+                             last.frame_blocks, grown, blocks, last.process_heap // 1024,
+                             procs.resident_kib(app.proc.pid)), flush=True)
                     if grown_past(last):
                         faults.append("the program's own heap grew by %d B in %d blocks over %d frames%s"
                                       % (grown, blocks, last.frames - start.frames,
