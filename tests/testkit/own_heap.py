@@ -11,9 +11,10 @@ blocks the main executable's code allocates and has not freed, and publishes the
 import collections
 import os
 import struct
+import time
 
 from testkit import viewer
-from testkit.procs import wait_until
+from testkit.procs import TimedOut
 
 # The record the preload publishes: 64-bit words in this order (the enum in own_heap.c).
 FIELDS = ("magic", "sequence", "frames", "frame_bytes", "frame_blocks", "own_allocations", "process_heap",
@@ -64,13 +65,19 @@ class OwnHeap:
 
     def wait_frames(self, count, app, stop=None, timeout=viewer.HOLD_TIMEOUT):
         """Waits until the program has ended `count` frames since it started, or until stop(reading) is true
-        of a reading before that; returns that reading."""
-        def reached():
+        of a reading before that; returns that reading. However slow the frames, only `timeout` seconds
+        without a new one end the wait."""
+        seen, since = None, time.monotonic()
+        while True:
             if not app.running():
                 raise AssertionError("the program ended (status %s) after %s frames"
                                      % (app.proc.returncode, getattr(self.read(), "frames", 0)))
             reading = self.read()
             if reading and (reading.frames >= count or (stop and stop(reading))):
                 return reading
-            return None
-        return wait_until(reached, timeout, 0.05, "%d frames of the program's own" % count)
+            frames = reading.frames if reading else 0
+            if frames != seen:
+                seen, since = frames, time.monotonic()
+            elif time.monotonic() - since > timeout:
+                raise TimedOut("no frame of the program's own for %.0f s, at %d of %d" % (timeout, frames, count))
+            time.sleep(0.05)
