@@ -69,8 +69,8 @@ static int find_main_code(struct dl_phdr_info* info, size_t size, void* data)
 
 __attribute__((constructor)) static void start(void)
 {
-    table = mmap(NULL, sizeof(struct block) * table_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                 -1, 0);
+    table =
+        mmap(NULL, sizeof(struct block) * table_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (table == MAP_FAILED) table = NULL;
     dl_iterate_phdr(find_main_code, NULL);
 }
@@ -189,8 +189,7 @@ int posix_memalign(void** out, size_t alignment, size_t size)
 typedef void* (*plain_new)(size_t);
 typedef void* (*aligned_new)(size_t, size_t);
 
-static void* new_or_real(void* p, size_t size, const void* caller, const char* name, size_t alignment,
-                         int aligned)
+static void* new_or_real(void* p, size_t size, const void* caller, const char* name, size_t alignment, int aligned)
 {
     if (p) return counted(p, size, caller);
     void* real = dlsym(RTLD_NEXT, name);

@@ -4,7 +4,7 @@ blocks the main executable's code allocates and has not freed, and publishes the
 
     counter = OwnHeap(tmpdir)
     with Viewer(x, env=counter.env()) as app:
-        reading = counter.wait_frames(100)
+        reading = counter.wait_frames(100, app)   # the record at the end of the program's 100th frame
         reading.frame_bytes, reading.frame_blocks
 """
 
