@@ -44,8 +44,10 @@ def tree_of(revision, scratch):
 
 def build(label, revision, flags, scratch):
     tree = tree_of(revision, scratch)
-    sources = sorted(os.path.join(tree, "src", "geometry", f) for f in os.listdir(os.path.join(tree, "src", "geometry"))
-                     if f.endswith(".cpp"))
+    # The models' sources: src/geometry before the split, src/arithmetic and src/scenes after it.
+    folders = [os.path.join(tree, "src", d) for d in ("geometry", "arithmetic", "scenes")
+               if os.path.isdir(os.path.join(tree, "src", d))]
+    sources = sorted(os.path.join(d, f) for d in folders for f in os.listdir(d) if f.endswith(".cpp"))
     # Where the browser build's SDL header fix lies in that revision.
     compat = next(p for p in (os.path.join(tree, "src", "web", d, "sdl12_compat.h") for d in ("sdl", ""))
                   if os.path.exists(p))
