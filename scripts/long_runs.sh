@@ -4,8 +4,9 @@
 # its short fuzzing and soak), and their report, docs/long-runs.md:
 #  - the bitmap reader's fuzz target under ASan+UBSan on every core (libFuzzer
 #    -jobs/-workers) from the committed corpus, for FUZZ_RUNS executions in all;
-#  - a soak of scene 2 with the turn keys held for SOAK_SECONDS, with VmRSS and
-#    VmHWM at its start and end;
+#  - a soak of scene 2 with the turn keys held for SOAK_SECONDS' worth of frames
+#    (100 a second), judged by the program's own heap, with the whole heap and
+#    VmRSS beside it;
 #  - the start-up time and peak memory of broken pictures (bench/picture_startup.py)
 #    under both SDL 1.2 libraries, as benchmarks: no figure is judged.
 # It takes over 15 minutes, and all cores for the fuzzing part.
@@ -67,8 +68,8 @@ echo "== soak: scene 2, turn keys held for $soak_seconds s, as it is and with a 
 # glibc raises its mmap threshold when a large mapped block is freed, and Mesa
 # frees such blocks every frame: after a few minutes they come from the heap,
 # which keeps them resident and grows in steps. The second soak, beside the
-# first, fixes the threshold: a leak would grow under both, this effect only
-# under the first.
+# first, fixes the threshold: the resident size steps under the first only,
+# the program's own heap, which both judge, under neither.
 soak_status=0 fixed_status=0
 GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 /usr/bin/python3 tests/robustness/soak.py \
   "$orvane" "$wm_delete" "$soak_seconds" 60 >"$out/soak-fixed.log" 2>&1 &
@@ -113,9 +114,11 @@ cat "$out/pictures-classic.md" "$out/pictures-compat.md"
   echo
   echo "## Soak"
   echo
-  echo "Scene 2 with q, w and e held. VmRSS is the highest reading of a 2 s window (Mesa maps and unmaps" \
-    "several MiB within each frame); VmHWM is the process's peak so far. The soak's verdict: status" \
-    "$soak_status (0 when the viewer ended with 0, nothing on stderr and growth within 1 MiB)."
+  echo "Scene 2 with q, w and e held, $soak_seconds s at the program's pace counted as its frames. The" \
+    "program's own heap is what its own code allocated and has not freed at the end of a frame" \
+    "(tests/robustness/own_heap.c); the whole heap (mallinfo2) and VmRSS, one reading each, are for the" \
+    "record. The soak's verdict: status $soak_status (0 when the viewer ended with 0, nothing on stderr" \
+    "and its own heap within 64 KiB and 64 blocks of the scene's first second)."
   echo
   sed 's/^/    /' "$out/soak.log"
   echo

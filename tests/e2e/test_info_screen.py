@@ -5,7 +5,7 @@ import shutil
 import tempfile
 import unittest
 
-from testkit import console, expected_gl as g, math4d as m, pictures, procs, scene_frames, suite, trace, viewer, xserver
+from testkit import console, expected_gl as g, math4d as m, pictures, scene_frames, suite, trace, viewer, xserver
 
 
 class InfoScreenTraceTest(unittest.TestCase):
@@ -68,10 +68,8 @@ class InfoScreenPictureTest(unittest.TestCase):
     def test_pictures_upright_in_the_top_of_the_left_half(self):
         with xserver.XServer() as x, viewer.Viewer(x) as app:
             app.wait_window()
-            def pictures_shown():
-                shot = app.screenshot()
-                return shot if shot.region_mean(0, 0, 512, 288) != (0, 0, 0) else None
-            shot = procs.wait_until(pictures_shown, 10, what="the pictures")
+            # Bounded by the window's frames, not by a clock: the same picture before and after one.
+            shot = viewer.info_screen(app)
             app.tap("Escape")
             self.assertEqual(app.wait_exit(), 0)
         self.assertEqual((shot.width, shot.height), (1024, 576))

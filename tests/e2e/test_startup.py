@@ -5,7 +5,7 @@ import os
 import signal
 import unittest
 
-from testkit import console, pictures, procs, suite, viewer, xserver
+from testkit import console, pictures, suite, viewer, xserver
 
 
 # Screens whose GLX visuals end the fallback chain at different attempts.
@@ -65,9 +65,9 @@ class OutputTest(unittest.TestCase):
             with self.subTest(stdout=sink, killed=killed), xserver.XServer() as x, \
                     viewer.Viewer(x, stdout_pipe=sink == "pipe") as app:
                 app.wait_window()
-                # Once the pictures show, every start-up line has been printed.
-                procs.wait_until(lambda: app.screenshot().region_mean(0, 0, 512, 288) != (0, 0, 0), 10,
-                                   what="the pictures")
+                # Once the info screen shows, every start-up line has been printed: waited for by the
+                # window's frames, not by a clock.
+                viewer.info_screen(app)
                 if killed:
                     os.killpg(app.proc.pid, signal.SIGKILL)
                     app.wait_exit()

@@ -1,79 +1,90 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Soak: scene 2 with the turn keys held for a minute on an own Xvfb. Resident
-memory at the end must be within 1 MiB of what it was after the first second.
+"""Soak: scene 2 with the turn keys held on an own Xvfb for SECONDS at the program's pace, counted as its
+frames (100 a second), not by the clock. The program's own heap (tests/robustness/own_heap.c: the blocks
+its own code allocated and has not freed, read at the end of a frame) must not grow after the scene's
+first second by more than OWN_GROWTH_BYTES or OWN_GROWTH_BLOCKS; the soak fails as soon as it does.
+
+The process's resident size and whole heap are printed beside it, for the record, and not judged: Mesa's
+llvmpipe compiles and keeps a variant when a new state first comes up, and glibc raises its mmap
+threshold, so both step at moments no test can foresee. What the program asks of GL per frame, where a
+leak of GL objects would show, is checked call by call by the traced end-to-end tests.
 
 Usage: soak.py ORVANE WM_DELETE [SECONDS [EVERY]]   (SECONDS defaults to $SOAK_SECONDS, else 60)
-With EVERY, it also prints the VmRSS high and low of every EVERY seconds in between.
+A line of readings every EVERY seconds of frames (default 10).
 """
 
 import os
 import sys
+import tempfile
 import time
 
 from testkit import REPO, procs, viewer, xserver
-
+from testkit.own_heap import OwnHeap
 
 TURN_KEYS = ["q", "w", "e"]
-ALLOWED_GROWTH_KIB = 1024
-# Mesa's driver maps and unmaps several MiB within every frame, so one reading
-# of VmRSS lands anywhere between the frame's low and high; the high of a short
-# window of readings is what stays put from frame to frame.
-SAMPLE_PERIOD = 0.05
-WINDOW = 2.0
-
-
-def window_high(app, seconds):
-    """The highest VmRSS (KiB) read over the next `seconds`, and the lowest."""
-    readings = []
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        readings.append(procs.resident_kib(app.proc.pid))
-        time.sleep(SAMPLE_PERIOD)
-    return max(readings), min(readings)
+FRAMES_A_SECOND = 100
+# A sound program's own heap is the same at the end of every frame of the scene; the bounds leave room
+# for a buffer that grows once, and a leak of 1 KiB or of one block a frame passes them within a second.
+OWN_GROWTH_BYTES = 64 * 1024
+OWN_GROWTH_BLOCKS = 64
 
 
 def main():
     binary, viewer.WM_DELETE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else float(os.environ.get("SOAK_SECONDS", 60))
-    every = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
-    with xserver.XServer(park_pointer=True) as x, viewer.Viewer(x, binary=binary, cwd=REPO) as app:
-        app.wait_window()
-        app.show_frames(2)
-        # A soak of the info screen would pass as well: hold 2 until the cloud shows.
-        viewer.start_scene(app, "2")
-        app.key_down(*TURN_KEYS)
-        started = time.monotonic()
-        try:
-            time.sleep(1.0)
-            first, first_low = window_high(app, WINDOW)
-            first_peak = procs.resident_kib(app.proc.pid, "VmHWM")
-            while every and time.monotonic() - started + every + WINDOW <= seconds:
-                high, low = window_high(app, every)
-                print("soak: at %4.0f s VmRSS high %d KiB, low %d KiB, VmHWM %d KiB"
-                      % (time.monotonic() - started, high, low, procs.resident_kib(app.proc.pid, "VmHWM")),
-                      flush=True)
-            time.sleep(max(0.0, seconds - WINDOW - (time.monotonic() - started)))
-            last, last_low = window_high(app, WINDOW)
-            last_peak = procs.resident_kib(app.proc.pid, "VmHWM")
-            held = time.monotonic() - started
-        finally:
-            app.key_up(*TURN_KEYS)
-        app.tap("Escape")
-        status = app.wait_exit()
-        stderr = app.stderr()
-    growth = last - first
-    print("soak: scene 2, turn keys held %.0f s; VmRSS over %.0f s after the first second %d KiB"
-          " (low %d), over the last %.0f s %d KiB (low %d): %+d KiB; status %d"
-          % (held, WINDOW, first, first_low, WINDOW, last, last_low, growth, status))
-    print("soak: VmHWM after the first window %d KiB, at the end %d KiB: %+d KiB"
-          % (first_peak, last_peak, last_peak - first_peak))
+    every = float(sys.argv[4]) if len(sys.argv) > 4 else 10.0
+    soak_frames, every_frames = int(seconds * FRAMES_A_SECOND), max(1, int(every * FRAMES_A_SECOND))
+    faults = []
+    with tempfile.TemporaryDirectory(prefix="orvane-soak-") as tmp, xserver.XServer(park_pointer=True) as x:
+        counter = OwnHeap(tmp)
+        with viewer.Viewer(x, binary=binary, cwd=REPO, env=counter.env()) as app:
+            app.wait_window()
+            app.show_frames(2)
+            # A soak of the info screen would pass as well: hold 2 until the cloud shows.
+            viewer.start_scene(app, "2")
+            app.key_down(*TURN_KEYS)
+            began = time.monotonic()
+            try:
+                start = counter.wait_frames(counter.read().frames + FRAMES_A_SECOND, app)
+                if start.frame_blocks == 0:
+                    faults.append("the counter saw none of the program's own blocks: the preload did not take")
+                def grown_past(reading):
+                    return (reading.frame_bytes - start.frame_bytes > OWN_GROWTH_BYTES or reading.untracked
+                            or reading.frame_blocks - start.frame_blocks > OWN_GROWTH_BLOCKS)
+                last = start
+                while not faults and last.frames - start.frames < soak_frames:
+                    last = counter.wait_frames(min(last.frames + every_frames, start.frames + soak_frames), app,
+                                               stop=grown_past)
+                    grown, blocks = last.frame_bytes - start.frame_bytes, last.frame_blocks - start.frame_blocks
+                    print("soak: frame %6d of the scene (%4.0f s): the program's own heap %d B in %d blocks"
+                          " (%+d B, %+d); the whole heap %d KiB, VmRSS %d KiB"
+                          % (last.frames - start.frames, time.monotonic() - began, last.frame_bytes,
+                             last.frame_blocks, grown, blocks, last.process_heap // 1024,
+                             procs.resident_kib(app.proc.pid)), flush=True)
+                    if grown_past(last):
+                        faults.append("the program's own heap grew by %d B in %d blocks over %d frames%s"
+                                      % (grown, blocks, last.frames - start.frames,
+                                         " (more blocks than the counter holds)" if last.untracked else ""))
+            finally:
+                app.key_up(*TURN_KEYS)
+            app.tap("Escape")
+            status = app.wait_exit()
+            stderr = app.stderr()
+    print("soak: scene 2, turn keys held %d frames after its first second; the program's own heap at the end"
+          " of a frame %d B in %d blocks, then %d B in %d blocks (%+d B), %d blocks allocated meanwhile;"
+          " status %d"
+          % (last.frames - start.frames, start.frame_bytes, start.frame_blocks, last.frame_bytes,
+             last.frame_blocks, last.frame_bytes - start.frame_bytes,
+             last.own_allocations - start.own_allocations, status))
+    if status != 0:
+        faults.append("exit status %d" % status)
     if stderr:
-        print("soak: stderr:\n" + stderr)
-    ok = status == 0 and not stderr and abs(growth) <= ALLOWED_GROWTH_KIB
-    if not ok:
-        print("soak: FAILED (allowed: status 0, nothing on stderr, within %d KiB)" % ALLOWED_GROWTH_KIB)
-    return 0 if ok else 1
+        faults.append("standard error:\n" + stderr)
+    if faults:
+        print("soak: FAILED (allowed: growth within %d B and %d blocks, status 0, nothing on stderr): %s"
+              % (OWN_GROWTH_BYTES, OWN_GROWTH_BLOCKS, "; ".join(faults)))
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
