@@ -1,23 +1,22 @@
 // SPDX-License-Identifier: MIT
 // glBegin ... glEnd for the browser: each bracket is gathered into complete
-// vertices and drawn as one array (webgl_draw.js), under the fixed-function
-// state of its glEnd.
+// vertices and goes into the frame's command list at its glEnd, under the
+// state of that moment.
 #include "web/gl/immediate.h"
 
-#include "web/gl/fixed_function.h"
+#include "web/gl/layer.h"
 
 static ImmediateBatch batch;
 
-extern "C" void orvane_webgl_draw(GLenum mode, const WebVertex* vertices, GLsizei count, const DrawState* state);
-
-static void draw_gathered()
+static void add_gathered()
 {
     const std::vector<WebVertex>& v = batch.gathered();
     if (v.empty()) return;
-    const DrawState* state = fixed_function().draw_state();
+    FixedFunction& gl = fixed_function();
+    const DrawState* state = gl.draw_state();
     if (!state) return;
-    orvane_webgl_draw(batch.primitive(), v.data(), GLsizei(v.size()), state);
-    record_draw(batch.primitive(), v, *state);
+    frame_sender().recording().bracket(batch.primitive(), v.data(), v.size(), gl.viewport(), gl.bound_texture(),
+                                       *state, gl.state_version());
 }
 
 extern "C" {
@@ -29,7 +28,7 @@ void glBegin(GLenum mode)
 
 void glEnd()
 {
-    if (fixed_function().end()) draw_gathered();
+    if (fixed_function().end()) add_gathered();
 }
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)

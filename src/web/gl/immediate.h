@@ -4,13 +4,7 @@
 #include <GL/gl.h>
 #include <vector>
 
-// One complete vertex as GL 1.x assembles it at glVertex: the position with
-// the current colour and the current texture coordinate of that moment.
-struct WebVertex {
-    GLfloat x, y, z;
-    GLfloat r, g, b, a;
-    GLfloat s, t;
-};
+#include "web/gl/frame.h"
 
 // Immediate mode without a GL: gathers a glBegin/glEnd bracket into an array.
 // The colour is clamped to [0, 1] when it is set, as the fixed-function
@@ -53,9 +47,3 @@ private:
     WebVertex current{0, 0, 0, 1, 1, 1, 1, 0, 0};
     std::vector<WebVertex> vertices;
 };
-
-struct DrawState;
-
-// Called with every array that is handed to WebGL, and the state it is drawn
-// under (the capture of the test build).
-void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state);
