@@ -256,3 +256,23 @@ TEST(TextureKeeper, ImageBytesFollowWebGLsDefaultUnpacking)
         EXPECT_EQ(TextureKeeper::image_bytes(c.width, c.height, c.format, c.type), c.bytes)
             << c.width << "x" << c.height << " format " << c.format;
 }
+
+// GL refuses a draw under fog it does not draw, and a vertex outside glBegin/glEnd draws nothing.
+TEST(Frame, ARefusedBracketAndAStrayVertexLeaveNothing)
+{
+    Frame frame;
+    const std::vector<WebVertex> v = vertices(3);
+    frame.vertex(v[0]);
+    frame.begin(GL_LINES);
+    for (const WebVertex& w : v) frame.vertex(w);
+    frame.end(eye0, 0, nullptr, 1);
+    frame.vertex(v[1]);
+    EXPECT_TRUE(frame.vertices().empty());
+    EXPECT_TRUE(frame.commands().empty());
+    const DrawState s = state();
+    frame.begin(GL_POINTS);
+    frame.vertex(v[2]);
+    frame.end(eye0, 0, &s, 1);
+    ASSERT_EQ(frame.vertices().size(), 2u);
+    EXPECT_EQ(frame.vertices()[0].v.x, 2.0f);
+}

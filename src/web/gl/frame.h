@@ -83,10 +83,28 @@ public:
     void reset();
 
     void clear(GLbitfield mask, const GLfloat colour[4]);
-    // A bracket of `count` vertices in GL's `mode`, drawn in the viewport with
-    // the texture and the state given (state_version changes whenever the
-    // state does). Whatever GL would leave out of it (an unpaired last vertex
-    // of lines ...) is left out here; a bracket that draws nothing adds nothing.
+    // A bracket in GL's `mode`: its vertices go in as they come, expanded into
+    // what WebGL draws of them; at its end it is drawn in the viewport with the
+    // texture and the state given (state_version changes whenever the state
+    // does), or dropped where the state is null. Whatever GL would leave out
+    // of it (an unpaired last vertex of lines ...) is left out here; a bracket
+    // that draws nothing adds nothing. A vertex outside a bracket is ignored.
+    void begin(GLenum mode);
+    void vertex(const WebVertex& v)
+    {
+        if (!open) return;
+        if (mode_ == GL_POINTS) {
+            vertices_.push_back(DrawVertex{v, -0.5f});
+            vertices_.push_back(DrawVertex{v, 0.5f});
+        } else if (mode_ == GL_TRIANGLE_STRIP) {
+            strip_vertex(v);
+        } else {
+            vertices_.push_back(DrawVertex{v, 0});
+        }
+        ++given;
+    }
+    void end(const Viewport& viewport, GLuint texture, const DrawState* state, std::uint32_t state_version);
+    // A whole bracket of `count` vertices at once.
     void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
                  GLuint texture, const DrawState& state, std::uint32_t state_version);
 
@@ -105,8 +123,8 @@ public:
 private:
     template <class Record>
     void add(CommandKind kind, std::vector<Record>& records, const Record& record);
-    // Appends what WebGL draws of the bracket; returns the mode it is drawn with.
-    GLenum expand(GLenum mode, const WebVertex* vertices, std::size_t count);
+    // Triangle i of a strip takes vertices i, i+1, i+2, the odd ones as i+1, i, i+2, as GL orders them.
+    void strip_vertex(const WebVertex& v);
 
     std::vector<Command> commands_;
     std::vector<Clear> clears_;
@@ -116,6 +134,12 @@ private:
     std::vector<Draw> draws_;
     std::vector<DrawVertex> vertices_;
     std::vector<Bracket> brackets_;
+    // The bracket open: its mode, its first vertex drawn, the vertices given, a strip's last two.
+    bool open = false;
+    GLenum mode_ = GL_POINTS;
+    std::uint32_t first_ = 0;
+    std::size_t given = 0;
+    WebVertex strip[2]{};
     // What the last commands set, so that a bracket under the same adds none.
     bool set_since_reset = false;
     Viewport viewport_{};
