@@ -103,6 +103,17 @@ static void append(const std::vector<Record>& records)
     if (!records.empty()) std::memcpy(&words[at], records.data(), records.size() * sizeof(Record));
 }
 
+// When each of the last clears came (performance.now(), milliseconds): a frame begins with its clear,
+// the info screen's or eye 0's of a scene, for the tests of the pace.
+static double clear_times[1024];
+static const int kept_times = int(sizeof clear_times / sizeof clear_times[0]);
+static int clears = 0;
+
+void record_clear()
+{
+    clear_times[clears++ % kept_times] = emscripten_get_now();
+}
+
 void record_frame(const Frame& frame, bool sent)
 {
     ++frames_finished;
@@ -170,6 +181,17 @@ EMSCRIPTEN_KEEPALIVE int orvane_capture_size()
 EMSCRIPTEN_KEEPALIVE int orvane_frames()
 {
     return frames_finished;
+}
+
+// Clears so far, and when clear n came, in milliseconds; NaN where it is not kept.
+EMSCRIPTEN_KEEPALIVE int orvane_clears()
+{
+    return clears;
+}
+
+EMSCRIPTEN_KEEPALIVE double orvane_clear_time(int n)
+{
+    return n < clears && n >= clears - kept_times ? clear_times[n % kept_times] : std::nan("");
 }
 
 // Frames sent to WebGL so far: the others repeated the last one sent.

@@ -4,3 +4,4 @@
 
 void record_frame(const Frame&, bool) {}
 void record_upload() {}
+void record_clear() {}

@@ -98,7 +98,9 @@ void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 void glClear(GLbitfield mask)
 {
     FixedFunction& gl = fixed_function();
-    if (gl.outside_brackets()) frame_sender().recording().clear(mask, gl.clear_colour());
+    if (!gl.outside_brackets()) return;
+    frame_sender().recording().clear(mask, gl.clear_colour());
+    record_clear();
 }
 
 void glFogf(GLenum pname, GLfloat param)

@@ -19,6 +19,7 @@ void orvane_gl_send_frame();
 void orvane_gl_go_on();
 }
 
-// The test build's capture: each frame at its swap, whether it is sent, and each texture upload.
+// The test build's capture: each frame at its swap, whether it is sent, each texture upload and each clear.
 void record_frame(const Frame& frame, bool sent);
 void record_upload();
+void record_clear();
