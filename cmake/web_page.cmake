@@ -61,6 +61,8 @@ foreach(script ${post_js})
 endforeach()
 list(APPEND link_depends ${js_libraries} ${post_js})
 set_target_properties(orvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_WEB_OUTPUT} LINK_DEPENDS "${link_depends}")
+add_custom_command(TARGET orvane POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DJS=${ORVANE_WEB_OUTPUT}/orvane.js -P ${PROJECT_SOURCE_DIR}/cmake/web_gl_check.cmake VERBATIM)
 
 # The page is our own (Debian's emcc fails in its HTML minifier); the test page
 # loads the test hooks as its first script.
