@@ -101,7 +101,7 @@ mergeInto(LibraryManager.library, {
   orvane_webgl_integer__deps: ['$OrvaneWebGL'],
   orvane_webgl_integer: function(pname) { return OrvaneWebGL.gl.getParameter(pname) | 0; },
   orvane_webgl_error__deps: ['$OrvaneWebGL'],
-  orvane_webgl_error: function() { return OrvaneWebGL.gl.getError(); },
+  orvane_webgl_error: function() { return OrvaneWebGL.gl ? OrvaneWebGL.gl.getError() : 0; },
   orvane_webgl_drawing_size__deps: ['$OrvaneWebGL'],
   orvane_webgl_drawing_size: function() {
     var gl = OrvaneWebGL.gl;
