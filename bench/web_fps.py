@@ -3,12 +3,13 @@
 
     PYTHONPATH=tests /usr/bin/python3 bench/web_fps.py [SECONDS [ROUNDS [OUTPUT [BEFORE]]]]
 
-The page (build-web/, scripts/web.sh) runs in headless Chromium with
-SwiftShader, in Firefox ESR and in WebKitGTK's MiniBrowser (both on Xvfb, with
-Mesa's llvmpipe), and so does BEFORE, another build of the page (e.g. of an
-earlier commit) if given. The page is served with a script in front that
-counts its WebGL clears (one per frame) and drawArrays; the CPU time is that
-of the browser's whole process group. The desktop viewer's frames are counted
+The test page (build-web/test/, scripts/web.sh --test) runs in headless
+Chromium with SwiftShader, in Firefox ESR and in WebKitGTK's MiniBrowser (both
+on Xvfb, with Mesa's llvmpipe), and so does BEFORE, another build's test page
+(e.g. of an earlier commit) if given. Its program counts its frames
+(`_orvane_frames()`), and its capture gives the draws of a frame, each a
+drawArrays (a build without the command list's capture shows none); nothing of
+the page is wrapped. The CPU time is that of the browser's whole process group. The desktop viewer's frames are counted
 by swap_watch, which sees its buffer swaps under Xvfb, and its CPU time is its
 own. Each scene runs at rest, then with q, w and e held (trails full), for
 SECONDS each (default 5), in ROUNDS rounds (default 3); the table gives the
@@ -23,47 +24,13 @@ import subprocess
 import sys
 import time
 
-from testkit import REPO, browsers, console, page_server, pictures, procs, viewer, xserver
+from testkit import REPO, browsers, console, gl_arrays, page_server, pictures, procs, viewer, xserver
 
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
 ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()
 ENGINE_SETTING = {"chromium": ", headless with SwiftShader WebGL", "firefox": " on Xvfb with Mesa's llvmpipe",
                   "webkit": " (MiniBrowser) on Xvfb with Mesa's llvmpipe"}
-
-COUNTER = b"""<script>
-(function () {
-  var p = WebGLRenderingContext.prototype, draw = p.drawArrays, clear = p.clear;
-  window.orvaneBench = {frames: 0, draws: 0};
-  p.drawArrays = function () { orvaneBench.draws++; return draw.apply(this, arguments); };
-  p.clear = function () { orvaneBench.frames++; return clear.apply(this, arguments); };
-})();
-</script>
-"""
-
-
-class _CountingHandler(page_server.Handler):
-    def do_GET(self):
-        if not self.path.endswith(".html"):
-            return super().do_GET()
-        with open(os.path.join(self.directory, self.path.lstrip("/")), "rb") as f:
-            page = f.read()
-        # Ahead of the page's content security policy, which governs only what follows it (or of its first
-        # script, in a build without one).
-        at = min(page.index(mark) for mark in (b'<meta http-equiv="Content-Security-Policy"', b"<script")
-                 if mark in page)
-        body = page[:at] + COUNTER + page[at:]
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-
-# The page server, with the counter in front of the page's scripts.
-def counting_server(directory):
-    return page_server.PageServer(directory, handler=_CountingHandler)
-
 
 def group_cpu_seconds(pgid):
     """User plus system CPU seconds of every live process in the process group."""
@@ -79,14 +46,20 @@ def engine_version(name):
 
 # Each browser runs in a process group of its own, its renderers and drivers included.
 def sample(page, started):
-    counts = page.evaluate("[orvaneBench.frames, orvaneBench.draws]")
-    return counts[0], counts[1], sum(group_cpu_seconds(p.pid) for p in started.procs), time.monotonic()
+    return page.evaluate("_orvane_frames()"), sum(group_cpu_seconds(p.pid) for p in started.procs), time.monotonic()
 
 
-def rates(before, after):
+def draws(page):
+    """The drawArrays of the next frame, from its command list; None for a page without that capture."""
+    if not page.evaluate("typeof _orvane_frames_sent === 'function'"):
+        return None
+    frame = gl_arrays.parse_frames(browsers.capture(page, 1))[0]
+    return sum(n for _, n in frame.draws_per_viewport())
+
+
+def rates(before, after, drawn):
     frames = after[0] - before[0]
-    return {"fps": frames / (after[3] - before[3]), "draws": (after[1] - before[1]) / max(frames, 1),
-            "cpu": 1000 * (after[2] - before[2]) / max(frames, 1)}
+    return {"fps": frames / (after[2] - before[2]), "draws": drawn, "cpu": 1000 * (after[1] - before[1]) / max(frames, 1)}
 
 
 def browser_run(started, page, url, key, seconds):
@@ -107,7 +80,8 @@ def browser_run(started, page, url, key, seconds):
         time.sleep(1.0)
         first = sample(page, started)
         time.sleep(seconds)
-        result[" ".join(keys)] = rates(first, sample(page, started))
+        last = sample(page, started)
+        result[" ".join(keys)] = rates(first, last, draws(page))
         page.key_up(*keys)
     return page, result
 
@@ -138,13 +112,13 @@ def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     output = sys.argv[3] if len(sys.argv) > 3 else os.path.join(REPO, "bench", "web-results.md")
-    pages = [("after", os.path.join(REPO, "build-web"))]
+    pages = [("after", os.path.join(REPO, "build-web", "test"))]
     if len(sys.argv) > 4:
         pages.insert(0, ("before", os.path.abspath(sys.argv[4])))
     runs = {}  # (side, page, scene, keys) -> [rates of each round]
     loads = []
     versions = {}
-    servers = {name: counting_server(directory).start() for name, directory in pages}
+    servers = {name: page_server.PageServer(directory).start() for name, directory in pages}
     for _ in range(rounds):
         for name in ENGINES:
             versions[name] = engine_version(name)
@@ -168,8 +142,8 @@ def main():
         server.stop()
 
     def median(side, page, key, keys, field):
-        values = [r[field] for r in runs[(side, page, key, keys)]]
-        return None if values[0] is None else statistics.median(values)
+        values = [r[field] for r in runs[(side, page, key, keys)] if r[field] is not None]
+        return statistics.median(values) if values else None
 
     header = "| scene | keys held | desktop fps (CPU ms/frame) |"
     rule = "|---|---|---|"
@@ -184,8 +158,8 @@ def main():
                                                  median("desktop", "", key, keys, "cpu"))
             for name in ENGINES:
                 for page, _ in pages:
-                    row += " %.1f, %.0f, %.1f |" % tuple(median(name, page, key, keys, f)
-                                                         for f in ("fps", "draws", "cpu"))
+                    fps_, drawn, cpu = (median(name, page, key, keys, f) for f in ("fps", "draws", "cpu"))
+                    row += " %.1f, %s, %.1f |" % (fps_, "-" if drawn is None else "%.0f" % drawn, cpu)
             rows.append(row)
     print("\n".join([header, rule] + rows), flush=True)
     targets = []

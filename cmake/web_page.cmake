@@ -9,20 +9,22 @@ set(ORVANE_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page and its f
 set(web ${PROJECT_SOURCE_DIR}/src/web)
 set(web_sources
   ${web}/gl/fixed_function.cpp
+  ${web}/gl/frame.cpp
+  ${web}/gl/frame_sender.cpp
   ${web}/gl/gl_calls.cpp
   ${web}/gl/glu.cpp
   ${web}/gl/immediate.cpp
   ${web}/gl/matrix_stack.cpp
-  ${web}/gl/texture_format.cpp
+  ${web}/gl/texture_keeper.cpp
+  ${web}/gl/textures.cpp
+  ${web}/gl/webgl_replay.cpp
   ${web}/sdl/context_report.cpp
   ${web}/sdl/frame_yield.cpp
   ${web}/sdl/quiet_quit.cpp
 )
-set(js_libraries ${web}/gl/webgl_draw.js ${web}/gl/same_frame.js ${web}/gl/context_loss.js ${web}/sdl/webgl_context.js
-  ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
+set(js_libraries ${web}/gl/webgl_backend.js ${web}/sdl/webgl_context.js ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
-  list(APPEND js_libraries ${web}/capture/blend_state.js)
 else()
   list(APPEND web_sources ${web}/capture/no_capture.cpp)
 endif()
@@ -32,8 +34,8 @@ set(pictures img/info1.bmp img/info2.bmp)
 
 add_executable(orvane src/shell/main.cpp ${web_sources})
 target_link_libraries(orvane PRIVATE orvane_core)
-# The GL is WebGL 1 with the fixed-function layer of src/web/gl on it, and
-# nothing of Emscripten's GL emulation. SDL_Delay waits through Asyncify, so the
+# The GL is WebGL 1 with the GL layer of src/web/gl on it, which owns every GL
+# call of the program: nothing of Emscripten's GL library but the context. SDL_Delay waits through Asyncify, so the
 # program's own paced loop runs as it is; Escape ends the program, and the page
 # then says so.
 target_link_options(orvane PRIVATE -sASYNCIFY=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
@@ -59,6 +61,8 @@ foreach(script ${post_js})
 endforeach()
 list(APPEND link_depends ${js_libraries} ${post_js})
 set_target_properties(orvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_WEB_OUTPUT} LINK_DEPENDS "${link_depends}")
+add_custom_command(TARGET orvane POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DJS=${ORVANE_WEB_OUTPUT}/orvane.js -P ${PROJECT_SOURCE_DIR}/cmake/web_gl_check.cmake VERBATIM)
 
 # The page is our own (Debian's emcc fails in its HTML minifier), with its content
 # security policy; the test page loads the test hooks as its first script, under it.

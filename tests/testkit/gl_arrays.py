@@ -10,11 +10,13 @@ float must have the reference's bits.
 """
 
 import base64
+import json
 import struct
 
 from testkit import expected_gl as g, math4d as m
 
 WHITE = (1.0, 1.0, 1.0, 1.0)
+GL_TRIANGLES = 0x0004
 FRAME_MARK = 0xFFFFFFFF
 STATE_WORDS = 40
 STATE_FIELDS = (["fog on", "fog start", "fog end", "blend on", "blend source colour", "blend destination colour",
@@ -101,7 +103,8 @@ def _clamped(c):
 
 
 def draws(calls, colour=WHITE, texcoord=(0.0, 0.0), state=None):
-    """[(mode, [vertex], state words)] of the glBegin/glEnd brackets in calls; a vertex is 9 float32 bit patterns.
+    """[(mode, [vertex], state words)] of the glBegin/glEnd brackets in calls as GL draws them; a vertex is 9
+    float32 bit patterns.
 
     state is the GLState before the calls, by default the one the start-up leaves.
     """
@@ -124,8 +127,12 @@ def draws(calls, colour=WHITE, texcoord=(0.0, 0.0), state=None):
             position = tuple(args) + (0.0,) * (3 - len(args))
             current[1].append(bits(position + colour + tuple(texcoord)))
         elif name == "glEnd":
-            if current[1]:
-                result.append(current)
+            mode, vertices, words = current
+            # What GL draws of it: an unpaired last vertex of lines, and the last one or two of triangles, are not.
+            drawn = {g.GL_LINES: len(vertices) // 2 * 2, GL_TRIANGLES: len(vertices) // 3 * 3,
+                     g.GL_TRIANGLE_STRIP: len(vertices) if len(vertices) >= 3 else 0}.get(mode, len(vertices))
+            if drawn:
+                result.append((mode, vertices[:drawn], words))
             current = None
     return result
 
@@ -139,24 +146,132 @@ def float_of(word):
     return struct.unpack("<f", struct.pack("<I", word))[0]
 
 
-def parse_capture(encoded):
-    """Frames of [(mode, [vertex], state words)] from the test build's capture, given as base64 of its 32-bit words."""
+class CapturedFrame:
+    """One frame of the test build's capture: its command list as the page's GL layer made it.
+
+    Each array holds its records as dicts of field values (a tuple where the
+    field has several words; floats as their bit patterns), read by the layout
+    that the capture opens with, which the page writes from its header.
+    """
+
+    def __init__(self, sent, arrays, kind_names):
+        self.sent = sent
+        self.arrays = arrays
+        self.kind_names = kind_names
+
+    def commands(self):
+        """[(kind name, record)] in order."""
+        return [(kind, self.arrays[KIND_ARRAYS[kind]][c["index"]]) for c in self.arrays["Command"]
+                for kind in [self.kind_names[c["kind"]]]]
+
+    def draws_per_viewport(self):
+        """[(viewport x, draws)] of each stretch of draws in one viewport, in order."""
+        result = []
+        for kind, record in self.commands():
+            if kind == "viewport":
+                result.append([record["x"], 0])
+            elif kind == "draw":
+                result[-1][1] += 1
+        return [tuple(r) for r in result]
+
+    def brackets(self):
+        """[(mode, [vertex], state words)] of the program's glBegin/glEnd brackets, as draws() gives them.
+
+        The vertices are those the program gave, taken back from what WebGL draws
+        of them, which must be exactly GL's expansion of them.
+        """
+        state_at, state = [], None
+        for kind, record in self.commands():
+            if kind == "state":
+                state = record
+            state_at.append(state)
+        drawn = self.arrays["DrawVertex"]
+        result = []
+        for n, b in enumerate(self.arrays["Bracket"]):
+            vertices = drawn[b["first"]:b["first"] + b["count"]]
+            source = _source_vertices(b["mode"], vertices)
+            if _expanded(b["mode"], source) != [_vertex_words(v) for v in vertices]:
+                raise AssertionError("bracket %d (mode %d): its %d vertices as drawn are not GL's expansion"
+                                     % (n, b["mode"], len(vertices)))
+            result.append((b["mode"], [w[:9] for w in source], _state_words(state_at[b["command"]])))
+        return result
+
+
+# The arrays of the command kinds.
+KIND_ARRAYS = {"clear": "Clear", "viewport": "Viewport", "bind_texture": "BindTexture", "state": "DrawState",
+               "draw": "Draw"}
+HALF, MINUS_HALF, ZERO = bits((0.5, -0.5, 0.0))
+VERTEX_FIELDS = ("x", "y", "z", "r", "g", "b", "a", "s", "t", "point_end")
+
+
+def _vertex_words(v):
+    return tuple(v[f] for f in VERTEX_FIELDS)
+
+
+def _source_vertices(mode, vertices):
+    """The bracket's vertices (with their point end) before GL's expansion of them."""
+    words = [_vertex_words(v) for v in vertices]
+    if mode == g.GL_POINTS:
+        return [w[:9] + (ZERO,) for w in words[::2]]
+    if mode == g.GL_TRIANGLE_STRIP and words:
+        return words[:2] + words[2::3]
+    return words
+
+
+def _expanded(mode, source):
+    """What WebGL is to draw of a bracket: a point as its two segment ends, a strip as GL's triangles."""
+    if mode == g.GL_POINTS:
+        return [w for v in source for w in (v[:9] + (MINUS_HALF,), v[:9] + (HALF,))]
+    if mode == g.GL_TRIANGLE_STRIP:
+        return [w for i in range(len(source) - 2)
+                for w in ((source[i + 1], source[i], source[i + 2]) if i % 2 else source[i:i + 3])]
+    return source
+
+
+def _state_words(state):
+    """The STATE_WORDS words of draws(): fog, blending (colour and alpha alike), both matrices."""
+    return ((state["fog"], state["fog_start"], state["fog_end"], state["blend"])
+            + 2 * (state["blend_source"], state["blend_destination"]) + state["modelview"] + state["projection"])
+
+
+def parse_frames(encoded):
+    """[CapturedFrame] of the test build's capture, given as base64 of its 32-bit words."""
     data = base64.b64decode(encoded)
     words = struct.unpack("<%dI" % (len(data) // 4), data)
+    size = words[0]
+    layout = json.loads(data[4:4 + size].decode())
+    records = layout["records"]
+    kind_names = {number: name for name, number in layout["kinds"].items()}
     frames = []
-    i = 0
+    i = 1 + (size + 3) // 4
     while i < len(words):
-        if words[i] == FRAME_MARK:
-            frames.append([])
-            i += 1
-            continue
-        mode, count = words[i], words[i + 1]
-        state = tuple(words[i + 2:i + 2 + STATE_WORDS])
-        start = i + 2 + STATE_WORDS
-        vertices = [tuple(words[start + 9 * k:start + 9 * k + 9]) for k in range(count)]
-        frames[-1].append((mode, vertices, state))
-        i = start + 9 * count
+        if words[i] != layout["mark"]:
+            raise AssertionError("capture word %d: 0x%08x where a frame should start" % (i, words[i]))
+        sent, counts = words[i + 1], words[i + 2:i + 2 + len(layout["frame"])]
+        i += 2 + len(layout["frame"])
+        arrays = {}
+        for name, count in zip(layout["frame"], counts):
+            record = records[name]
+            arrays[name] = [_fields(record["fields"], words[i + k * record["words"]:i + (k + 1) * record["words"]])
+                            for k in range(count)]
+            i += count * record["words"]
+        frames.append(CapturedFrame(bool(sent), arrays, kind_names))
     return frames
+
+
+def _fields(fields, words):
+    values = {}
+    for name, at, kind, count in fields:
+        got = words[at:at + count]
+        if kind == "i32":
+            got = tuple(w - (1 << 32) if w >> 31 else w for w in got)
+        values[name] = got[0] if count == 1 else tuple(got)
+    return values
+
+
+def parse_capture(encoded):
+    """Frames of [(mode, [vertex], state words)] from the test build's capture, as draws() gives them."""
+    return [frame.brackets() for frame in parse_frames(encoded)]
 
 
 COMPONENTS = "x y z r g b a s t".split()

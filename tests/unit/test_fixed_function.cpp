@@ -15,6 +15,13 @@ static GLint integer(const FixedFunction& gl, GLenum pname)
     return value;
 }
 
+// The version of the draw state, as a draw sees it.
+static std::uint32_t version_of(FixedFunction& gl)
+{
+    gl.draw_state();
+    return gl.state_version();
+}
+
 TEST(FixedFunction, StacksHoldGLsDepthsAndReportOverAndUnderflow)
 {
     struct Case {
@@ -76,12 +83,12 @@ TEST(FixedFunction, WhatItDoesNotCoverIsAnInvalidEnumAndChangesNothing)
     };
     for (const auto& call : calls) {
         FixedFunction gl;
-        const std::uint32_t version = gl.draw_state()->version;
+        const std::uint32_t version = version_of(gl);
         call.second(gl);
         EXPECT_EQ(gl.take_error(), GLenum(GL_INVALID_ENUM)) << call.first;
         EXPECT_EQ(integer(gl, GL_MATRIX_MODE), GL_MODELVIEW) << call.first;
         EXPECT_EQ(integer(gl, GL_FOG_MODE), GL_EXP) << call.first;
-        EXPECT_EQ(gl.draw_state()->version, version) << call.first;
+        EXPECT_EQ(version_of(gl), version) << call.first;
         // No bracket was opened.
         EXPECT_FALSE(gl.end()) << call.first;
     }
@@ -107,12 +114,12 @@ TEST(FixedFunction, OnlyVerticesAndTheirAttributesBelongInsideTheBrackets)
     };
     for (const auto& call : calls) {
         FixedFunction gl;
-        const std::uint32_t version = gl.draw_state()->version;
+        const std::uint32_t version = version_of(gl);
         ASSERT_TRUE(gl.begin(GL_TRIANGLE_STRIP));
         call.second(gl);
         EXPECT_EQ(gl.take_error(), GLenum(GL_INVALID_OPERATION)) << call.first;
         EXPECT_TRUE(gl.end()) << call.first;
-        EXPECT_EQ(gl.draw_state()->version, version) << call.first;
+        EXPECT_EQ(version_of(gl), version) << call.first;
         EXPECT_EQ(integer(gl, GL_MATRIX_MODE), GL_MODELVIEW) << call.first;
         EXPECT_EQ(integer(gl, GL_MODELVIEW_STACK_DEPTH), 1) << call.first;
     }
@@ -154,7 +161,7 @@ TEST(FixedFunction, FogIsDrawnOnlyWhenLinear)
     EXPECT_EQ(state->fog_colour[2], 1.0f);
 }
 
-// webgl_draw.js joins draws while the version stays: every call that changes what a draw is made under
+// The command list adds a state where the version changes: every call that changes what a draw is made under
 // must change it, and a call that changes nothing may keep it.
 TEST(FixedFunction, TheVersionChangesWithWhatADrawIsMadeUnder)
 {
@@ -174,14 +181,14 @@ TEST(FixedFunction, TheVersionChangesWithWhatADrawIsMadeUnder)
     for (const auto& call : changing) {
         FixedFunction gl;
         gl.push_matrix();
-        const std::uint32_t version = gl.draw_state()->version;
+        const std::uint32_t version = version_of(gl);
         call.second(gl);
-        EXPECT_NE(gl.draw_state()->version, version) << call.first;
+        EXPECT_NE(version_of(gl), version) << call.first;
         EXPECT_EQ(gl.take_error(), GLenum(GL_NO_ERROR)) << call.first;
     }
     FixedFunction gl;
-    const std::uint32_t version = gl.draw_state()->version;
+    const std::uint32_t version = version_of(gl);
     gl.push_matrix();
     gl.matrix_mode(GL_PROJECTION);
-    EXPECT_EQ(gl.draw_state()->version, version);
+    EXPECT_EQ(version_of(gl), version);
 }

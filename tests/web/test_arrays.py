@@ -3,7 +3,7 @@
 
 import math
 
-from testkit import expected_gl as g, gl_arrays as a, math4d as m, suite
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, suite
 from testkit.page_suite import LOGIC_ENGINE, PageCase, engines
 
 # The arrays are what the wasm computes, the same in every engine.
@@ -100,22 +100,20 @@ class TurnedArraysTest(PageCase):
 class DrawCountTest(PageCase):
     """Each eye view reaches WebGL in at most four draws, in every scene, at rest and turning."""
 
-    # The test hooks count each frame's drawArrays by the viewport they are drawn in; frames at rest
-    # repeat, and are sent all the same.
-    QUERY = "?draws=count&repeats=send"
-
     def test_at_most_four_draws_per_eye(self):
         def check(key):
             for keys in ([], ["q", "w", "e"]):
                 self.page.key_down(*keys)
-                self.run_frames(50, "with keys %r" % keys)
-                # The last frame may still be drawing: the ones before it are whole.
-                frames = self.page.evaluate("orvaneDraws.slice(0, -1)")
+                self.run_frames(20, "with keys %r" % keys)
+                # The frames' command lists, each draw of which is one drawArrays; those at rest repeat, and
+                # are not sent, but their lists are the same.
+                frames = a.parse_frames(browsers.capture(self.page, 3))
                 self.page.key_up(*keys)
-                self.assertGreater(len(frames), 2)
                 for frame in frames:
                     # Eye 0 draws in the right half; eye 1 in the left, then the divider over columns 511 and 512.
-                    eyes = (frame.get("512", 0), frame.get("0", 0) + frame.get("511", 0))
+                    per_viewport = frame.draws_per_viewport()
+                    self.assertEqual([x for x, _ in per_viewport], [512, 0, 511], "keys %r" % keys)
+                    eyes = (per_viewport[0][1], per_viewport[1][1] + per_viewport[2][1])
                     self.assertTrue(all(1 <= n <= 4 for n in eyes), "keys %r: draws per eye %r" % (keys, eyes))
         self.in_each_scene("123", check)
 

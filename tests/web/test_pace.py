@@ -1,41 +1,22 @@
 # SPDX-License-Identifier: MIT
-"""The page's pace: the time each frame begins (its clear, the info screen's or eye 0's of a scene),
-on the info screen and in scene 1, against the 10 ms schedule (testkit.pace); and the turn the
-page gets in the middle of its start-up."""
+"""The page's pace: the time each frame begins (its clear, the info screen's or eye 0's of a scene, as
+the test page keeps it), on the info screen and in scene 1, against the 10 ms schedule
+(testkit.pace); and the turn the page gets in the middle of its start-up."""
 
 from testkit import pace, suite
 from testkit.page_suite import PageCase
 
-# Keeps performance.now() of each clear of the page's WebGL context (GLctx, whose own clear the page's
-# drawing wraps), the last thousand.
-RECORD_CLEARS = """(() => {
-  window.orvaneClears = [];
-  window.orvaneClearCount = 0;
-  const clear = GLctx.clear;
-  GLctx.clear = function () {
-    orvaneClears.push(performance.now());
-    orvaneClearCount += 1;
-    if (orvaneClears.length > 1000) orvaneClears.shift();
-    return clear.apply(this, arguments);
-  };
-  return true;
-})()"""
-
-
 class PaceTest(PageCase):
 
     def next_frames(self):
-        """The times the next pace.PERIODS + 1 frames began, in milliseconds."""
-        start = self.page.evaluate("orvaneClearCount")
+        """The times the next pace.PERIODS + 1 frames began, in milliseconds (the test page keeps them)."""
+        start = self.page.evaluate("_orvane_clears()")
         count = pace.PERIODS + 1
-        self.browser.wait(lambda: self.page.evaluate("orvaneClearCount") >= start + count,
+        self.browser.wait(lambda: self.page.evaluate("_orvane_clears()") >= start + count,
                           "%d frames of the page" % count)
-        return self.page.evaluate("(() => { const n = %d, all = orvaneClearCount, kept = orvaneClears.length;"
-                                  " const from = kept - (all - n); return orvaneClears.slice(from, from + %d); })()"
-                                  % (start, count))
+        return self.page.evaluate("Array.from({length: %d}, (_, i) => _orvane_clear_time(%d + i))" % (count, start))
 
     def test_info_screen_and_scene_keep_the_schedule(self):
-        self.page.evaluate(RECORD_CLEARS)
         with self.subTest(where="info screen"):
             print("info screen: median period %.1f ms" % pace.check(self, "page's info screen", self.next_frames))
         self.start_scene("1")

@@ -55,10 +55,15 @@ class ContextLossTest(PageCase):
             self.page.key_up("q", "Right", "Up")
             self.assert_held(set(), "keys let go")
             before = self.at_rest()
+            shown = self.page.screenshot()
             said = self.lose_and_restore()
             self.assertIn("WebGL context", said)
             after = self.captured()[0]
             self.assertEqual(a.differences(after, before), [], "the frame after the restore differs")
+            # The canvas shows that frame again, though the frames at rest repeat it and are not sent.
+            again = self.page.screenshot()
+            differing = sum(p != q for p, q in zip(again.data, shown.data))
+            self.assertEqual(differing, 0, "%d bytes of the picture differ after the restore" % differing)
             page_suite.wait_for_scene(self.page)
             self.page.pump()
             self.assertEqual(self.page.errors, [])

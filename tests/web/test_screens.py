@@ -59,18 +59,16 @@ class InfoScreenTest(PageCase):
 class RepeatedInfoScreenTest(PageCase):
     """The info screen, drawn the same 100 times a second, reaches WebGL no more once it repeats, and stays shown."""
 
-    # The test hooks keep the drawArrays of the last frames that reached WebGL, one record each.
-    QUERY = "?draws=count"
-
     def test_repeats_are_not_drawn_and_the_pictures_stay(self):
-        self.run_frames(3, "past the first repeat")
-        self.page.evaluate("window.orvaneLastDrawn = orvaneDraws[orvaneDraws.length - 1], 1")
-        self.run_frames(50, "repeating")
-        self.assertTrue(self.page.evaluate("orvaneDraws[orvaneDraws.length - 1] === orvaneLastDrawn"),
-                        "a repeat of the info screen reached WebGL")
+        self.run_frames(3, "past the first frame")
+        frames = a.parse_frames(browsers.capture(self.page, 50))
+        self.assertEqual([f.sent for f in frames], [False] * 50, "a repeat of the info screen was sent to WebGL")
+        self.assertEqual({len(f.draws_per_viewport()) for f in frames}, {1}, "a repeat recorded no draws")
         assert_info_screen(self, self.page.screenshot())
-        # The scene's first frame differs, and is drawn.
+        # The scene's first frame differs, and is sent.
+        sent = self.page.evaluate("_orvane_frames_sent()")
         self.start_scene("1")
+        self.assertGreater(self.page.evaluate("_orvane_frames_sent()"), sent)
 
 
 class UserPageTest(PageCase):

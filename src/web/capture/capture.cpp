@@ -1,62 +1,148 @@
 // SPDX-License-Identifier: MIT
-// Test build only: records the arrays handed to the GL with the state each is
-// drawn under, frame by frame, and tells which of the program's keys key_state
-// holds, for the browser tests.
+// Test build only: records each frame's command list as the GL layer made it
+// (src/web/gl/frame.h), and tells which of the program's keys key_state holds,
+// for the browser tests.
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "arithmetic/vec4.h"
 #include "platform/key_state.h"
-#include "web/gl/fixed_function.h"
-#include "web/gl/immediate.h"
+#include "web/gl/layer.h"
 
-extern "C" void emscripten_glClear(GLbitfield mask);
-// Blending on, its source and destination factors for colour and for alpha, as WebGL has them (blend_state.js).
-extern "C" void orvane_blend_state(std::uint32_t* out);
-
-static const std::size_t state_words = 40;
-
-// Words: 0xFFFFFFFF opens a frame; a draw is its mode, its vertex count, the
-// 40 words of the state it is drawn under and then nine float bit patterns per
-// vertex (x y z r g b a s t). The state: fog on, its start and end, the five
-// words of blending, and the modelview and projection matrices as WebGL takes
-// them, in float.
+// The capture is 32-bit words. It opens with the layout of its records,
+// written here from frame.h by the compiler: its length in bytes, then that
+// many bytes of JSON (padded to whole words), naming each record's size and
+// each field's word, type and count, the command kinds, and the arrays of a
+// frame in the order they follow its mark. Then each frame recorded: the
+// mark, whether it was sent, the counts of those arrays, then the arrays.
 static std::vector<std::uint32_t> words;
 static int frames_wanted = 0;
-static bool recording = false;
-static int frames_cleared = 0;
+static int frames_finished = 0;
+static int frames_sent = 0;
 
 static const std::uint32_t frame_mark = 0xFFFFFFFF;
 
-// A frame starts with its clear (the info screen's, or eye 0's of a scene).
-extern "C" void glClear(GLbitfield mask)
+struct Field {
+    const char* name;
+    std::size_t offset;
+    const char* type;
+    std::size_t count;
+};
+
+template <class T, class F>
+static const char* type_of(F T::*)
 {
-    ++frames_cleared;
-    if (recording) --frames_wanted;
-    recording = frames_wanted > 0;
-    if (recording) words.push_back(frame_mark);
-    emscripten_glClear(mask);
+    using Word = typename std::remove_all_extents<F>::type;
+    return std::is_floating_point<Word>::value ? "f32" : std::is_signed<Word>::value ? "i32" : "u32";
 }
 
-void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state)
+#define FIELD(T, f)                                                                                               \
+    Field                                                                                                         \
+    {                                                                                                             \
+#f, offsetof(T, f), type_of(&T::f), sizeof(T::f) / 4                                                      \
+    }
+
+static void describe(std::string& out, const char* name, std::size_t size, std::initializer_list<Field> fields)
 {
-    if (!recording) return;
-    words.push_back(mode);
-    words.push_back(std::uint32_t(vertices.size()));
+    out += std::string(out.back() == '{' ? "" : ",") + "\"" + name + "\":{\"words\":" + std::to_string(size / 4) +
+           ",\"fields\":[";
+    bool first = true;
+    for (const Field& f : fields) {
+        out += std::string(first ? "" : ",") + "[\"" + f.name + "\"," + std::to_string(f.offset / 4) + ",\"" +
+               f.type + "\"," + std::to_string(f.count) + "]";
+        first = false;
+    }
+    out += "]}";
+}
+
+static std::string layout()
+{
+    std::string out = "{\"records\":{";
+    describe(out, "Command", sizeof(Command), {FIELD(Command, kind), FIELD(Command, index)});
+    describe(out, "Clear", sizeof(Clear), {FIELD(Clear, mask), FIELD(Clear, colour)});
+    describe(out, "Viewport", sizeof(Viewport),
+             {FIELD(Viewport, x), FIELD(Viewport, y), FIELD(Viewport, width), FIELD(Viewport, height)});
+    describe(out, "BindTexture", sizeof(BindTexture), {FIELD(BindTexture, name)});
+    describe(out, "DrawState", sizeof(DrawState),
+             {FIELD(DrawState, modelview), FIELD(DrawState, projection), FIELD(DrawState, fog_colour),
+              FIELD(DrawState, fog_start), FIELD(DrawState, fog_end), FIELD(DrawState, fog),
+              FIELD(DrawState, texturing), FIELD(DrawState, blend), FIELD(DrawState, blend_source),
+              FIELD(DrawState, blend_destination)});
+    describe(out, "Draw", sizeof(Draw), {FIELD(Draw, mode), FIELD(Draw, first), FIELD(Draw, count)});
+    describe(out, "Bracket", sizeof(Bracket),
+             {FIELD(Bracket, mode), FIELD(Bracket, command), FIELD(Bracket, first), FIELD(Bracket, count)});
+    describe(out, "DrawVertex", sizeof(DrawVertex),
+             {Field{"x", offsetof(DrawVertex, v.x), "f32", 1}, Field{"y", offsetof(DrawVertex, v.y), "f32", 1},
+              Field{"z", offsetof(DrawVertex, v.z), "f32", 1}, Field{"r", offsetof(DrawVertex, v.r), "f32", 1},
+              Field{"g", offsetof(DrawVertex, v.g), "f32", 1}, Field{"b", offsetof(DrawVertex, v.b), "f32", 1},
+              Field{"a", offsetof(DrawVertex, v.a), "f32", 1}, Field{"s", offsetof(DrawVertex, v.s), "f32", 1},
+              Field{"t", offsetof(DrawVertex, v.t), "f32", 1}, FIELD(DrawVertex, point_end)});
+    out += "},\"kinds\":{\"clear\":" + std::to_string(unsigned(CommandKind::clear)) +
+           ",\"viewport\":" + std::to_string(unsigned(CommandKind::viewport)) +
+           ",\"bind_texture\":" + std::to_string(unsigned(CommandKind::bind_texture)) +
+           ",\"state\":" + std::to_string(unsigned(CommandKind::state)) +
+           ",\"draw\":" + std::to_string(unsigned(CommandKind::draw)) + "}";
+    out += ",\"frame\":[\"Command\",\"Clear\",\"Viewport\",\"BindTexture\",\"DrawState\",\"Draw\",\"Bracket\","
+           "\"DrawVertex\"],\"mark\":" +
+           std::to_string(frame_mark) + "}";
+    return out;
+}
+
+template <class Record>
+static void append(const std::vector<Record>& records)
+{
+    static_assert(sizeof(Record) % 4 == 0, "whole words");
     const std::size_t at = words.size();
-    words.resize(at + state_words + vertices.size() * 9);
-    std::uint32_t* out = &words[at];
-    out[0] = std::uint32_t(state.fog);
-    std::memcpy(&out[1], &state.fog_start, sizeof(float));
-    std::memcpy(&out[2], &state.fog_end, sizeof(float));
-    orvane_blend_state(&out[3]);
-    std::memcpy(&out[8], state.modelview, sizeof state.modelview);
-    std::memcpy(&out[24], state.projection, sizeof state.projection);
-    static_assert(sizeof(WebVertex) == 9 * sizeof(std::uint32_t), "nine packed floats");
-    std::memcpy(&words[at + state_words], vertices.data(), vertices.size() * sizeof(WebVertex));
+    words.resize(at + records.size() * sizeof(Record) / 4);
+    if (!records.empty()) std::memcpy(&words[at], records.data(), records.size() * sizeof(Record));
+}
+
+// When each of the last clears came (performance.now(), milliseconds): a frame begins with its clear,
+// the info screen's or eye 0's of a scene, for the tests of the pace.
+static double clear_times[1024];
+static const int kept_times = int(sizeof clear_times / sizeof clear_times[0]);
+static int clears = 0;
+
+void record_clear()
+{
+    clear_times[clears++ % kept_times] = emscripten_get_now();
+}
+
+void record_frame(const Frame& frame, bool sent)
+{
+    ++frames_finished;
+    frames_sent += sent;
+    if (frames_wanted <= 0) return;
+    --frames_wanted;
+    words.push_back(frame_mark);
+    words.push_back(sent);
+    for (const std::size_t n :
+         {frame.commands().size(), frame.clears().size(), frame.viewports().size(), frame.textures().size(),
+          frame.states().size(), frame.draws().size(), frame.brackets().size(), frame.vertices().size()})
+        words.push_back(std::uint32_t(n));
+    append(frame.commands());
+    append(frame.clears());
+    append(frame.viewports());
+    append(frame.textures());
+    append(frame.states());
+    append(frame.draws());
+    append(frame.brackets());
+    append(frame.vertices());
+}
+
+// The start-up's steps for the test hooks (src/web/capture/test_hooks.js): "picture" at the first upload.
+void record_upload()
+{
+    EM_ASM({
+        var steps = window.orvaneTest && orvaneTest.startup;
+        if (steps && steps.indexOf("picture") < 0) steps.push("picture");
+    });
 }
 
 // The keys the program reads, in the order of the bits of orvane_held_keys.
@@ -69,9 +155,11 @@ extern "C" {
 // Records the next `frames` whole frames, dropping what was recorded before.
 EMSCRIPTEN_KEEPALIVE void orvane_capture(int frames)
 {
-    words.clear();
+    const std::string text = layout();
+    words.assign(1 + (text.size() + 3) / 4, 0);
+    words[0] = std::uint32_t(text.size());
+    std::memcpy(&words[1], text.data(), text.size());
     frames_wanted = frames;
-    recording = false;
 }
 
 EMSCRIPTEN_KEEPALIVE int orvane_capture_done()
@@ -89,10 +177,27 @@ EMSCRIPTEN_KEEPALIVE int orvane_capture_size()
     return int(words.size());
 }
 
-// Frames begun so far, info screen included (for the frame rate).
+// Frames finished so far, info screen included (for the frame rate).
 EMSCRIPTEN_KEEPALIVE int orvane_frames()
 {
-    return frames_cleared;
+    return frames_finished;
+}
+
+// Clears so far, and when clear n came, in milliseconds; NaN where it is not kept.
+EMSCRIPTEN_KEEPALIVE int orvane_clears()
+{
+    return clears;
+}
+
+EMSCRIPTEN_KEEPALIVE double orvane_clear_time(int n)
+{
+    return n < clears && n >= clears - kept_times ? clear_times[n % kept_times] : std::nan("");
+}
+
+// Frames sent to WebGL so far: the others repeated the last one sent.
+EMSCRIPTEN_KEEPALIVE int orvane_frames_sent()
+{
+    return frames_sent;
 }
 
 // An error GL has recorded, the fixed-function layer's before WebGL's, or 0 once none is left.

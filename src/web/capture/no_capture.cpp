@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page as users get it records nothing.
-#include "web/gl/immediate.h"
+#include "web/gl/layer.h"
 
-void record_draw(GLenum, const std::vector<WebVertex>&, const DrawState&) {}
+void record_frame(const Frame&, bool) {}
+void record_upload() {}
+void record_clear() {}

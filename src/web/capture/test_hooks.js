@@ -4,13 +4,11 @@
 // (classic WebDriver loads the page before it may run a script), and with
 // "?webgl=none" in the address no canvas gives a WebGL context, as in a
 // browser that cannot make one; with "?antialias=off" every WebGL context
-// is single-sampled, as where the browser or its GPU has no multisampling;
-// with "?draws=count" the drawArrays of the last frames sent to WebGL are
-// counted by the viewport's left edge (a frame starts with its clear); with
-// "?repeats=send" every frame is sent, repeats too (src/web/gl/same_frame.js).
+// is single-sampled, as where the browser or its GPU has no multisampling.
+// Only the canvas's getContext is wrapped, never a method of a context.
 // The start-up's steps are kept in order against the page's own turns: "context"
 // when the first WebGL context is made, "turn" when the page next runs a task of
-// its own, "picture" at the first texture upload.
+// its own, "picture" at the first texture upload (by the capture, capture.cpp).
 (function () {
   var log = window.orvaneTest = {console: [], errors: [], startup: []};
   function text(args) { return Array.prototype.map.call(args, String).join(" "); }
@@ -36,7 +34,7 @@
       return /webgl/.test(type) ? null : getContext.apply(this, arguments);
     };
   }
-  var makeFirst = HTMLCanvasElement.prototype.getContext, upload = WebGLRenderingContext.prototype.texImage2D;
+  var makeFirst = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type) {
     var context = makeFirst.apply(this, arguments);
     if (context && /webgl/.test(type) && log.startup.indexOf("context") < 0) {
@@ -45,25 +43,4 @@
     }
     return context;
   };
-  WebGLRenderingContext.prototype.texImage2D = function () {
-    if (log.startup.indexOf("picture") < 0) log.startup.push("picture");
-    return upload.apply(this, arguments);
-  };
-  if (/[?&]repeats=send\b/.test(location.search)) window.orvaneSendRepeats = true;
-  if (/[?&]draws=count\b/.test(location.search)) {
-    var gl = WebGLRenderingContext.prototype, draw = gl.drawArrays, viewport = gl.viewport, clear = gl.clear;
-    var left = null;
-    window.orvaneDraws = [];
-    gl.clear = function () {
-      orvaneDraws.push({});
-      if (orvaneDraws.length > 8) orvaneDraws.shift();
-      return clear.apply(this, arguments);
-    };
-    gl.viewport = function (x) { left = x; return viewport.apply(this, arguments); };
-    gl.drawArrays = function () {
-      var frame = orvaneDraws[orvaneDraws.length - 1];
-      if (frame) frame[left] = (frame[left] || 0) + 1;
-      return draw.apply(this, arguments);
-    };
-  }
 })();

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "web/gl/fixed_function.h"
 
+static GLfloat clamped(GLfloat c)
+{
+    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
+}
+
 MatrixStack& FixedFunction::current()
 {
     return mode == GL_PROJECTION ? projection : modelview;
@@ -56,14 +61,38 @@ void FixedFunction::set_enabled(GLenum cap, bool on)
     switch (cap) {
     case GL_FOG: fog_on = on; break;
     case GL_TEXTURE_2D: texturing = on; break;
+    case GL_BLEND: blend = on; break;
     default: return record(GL_INVALID_ENUM);
     }
     changed();
 }
 
-static GLfloat clamped(GLfloat c)
+// The factors are WebGL's to check: it refuses what it does not take when the draw is made.
+void FixedFunction::blend_function(GLenum source, GLenum destination)
 {
-    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
+    if (!outside_brackets()) return;
+    blend_source = source;
+    blend_destination = destination;
+    changed();
+}
+
+void FixedFunction::bind_texture(GLuint name)
+{
+    if (outside_brackets()) texture = name;
+}
+
+void FixedFunction::set_viewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    if (!outside_brackets()) return;
+    if (width < 0 || height < 0) return record(GL_INVALID_VALUE);
+    view = Viewport{x, y, width, height};
+}
+
+void FixedFunction::clear_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    if (!outside_brackets()) return;
+    const GLfloat rgba[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i) clear_rgba[i] = clamped(rgba[i]);
 }
 
 void FixedFunction::fog(GLenum pname, const GLfloat* values, int count)
@@ -144,7 +173,10 @@ const DrawState* FixedFunction::draw_state()
         state.fog_end = fog_end;
         state.fog = fog_on;
         state.texturing = texturing;
-        ++state.version;
+        state.blend = blend;
+        state.blend_source = blend_source;
+        state.blend_destination = blend_destination;
+        ++version;
         stale = false;
     }
     return &state;

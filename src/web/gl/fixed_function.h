@@ -4,22 +4,12 @@
 #include <GL/gl.h>
 #include <cstdint>
 
+#include "web/gl/frame.h"
 #include "web/gl/matrix_stack.h"
 
-// What a draw is made under besides WebGL's own state (blending, the bound
-// texture, the viewport), as webgl_draw.js reads it: 40 words.
-struct DrawState {
-    float modelview[16];
-    float projection[16];
-    float fog_colour[3];
-    float fog_start, fog_end;
-    std::int32_t fog;       // linear fog
-    std::int32_t texturing; // the bound 2D texture, modulated
-    std::uint32_t version;  // changes whenever another field does
-};
-
-// The fixed-function state of GL 1.x that the program uses, kept where WebGL
-// has none: both matrix stacks, linear fog, the 2D texture's enable bit,
+// The GL 1.x state that the program uses, all of it kept here and handed to
+// WebGL only with the draws (frame.h): both matrix stacks, linear fog, the 2D
+// texture's enable bit and binding, blending, the viewport, the clear colour,
 // glBegin/glEnd and GL's error flag. Whatever else a GL 1.x program could ask
 // of it is refused with the error GL gives for it, so nothing draws wrong in
 // silence.
@@ -36,8 +26,15 @@ public:
     void multiply(const GLdouble* m);
     void translate(GLdouble x, GLdouble y, GLdouble z);
 
-    // GL_FOG and GL_TEXTURE_2D; any other capability is an invalid enum.
+    // GL_FOG, GL_TEXTURE_2D and GL_BLEND; any other capability is an invalid enum.
     void set_enabled(GLenum cap, bool on);
+    void blend_function(GLenum source, GLenum destination);
+    void bind_texture(GLuint name);
+    void set_viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+    void clear_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+    GLuint bound_texture() const { return texture; }
+    const Viewport& viewport() const { return view; }
+    const GLfloat* clear_colour() const { return clear_rgba; }
     // glFogf, glFogi (count 1) and glFogfv (count 4): linear fog, its start, end and colour.
     void fog(GLenum pname, const GLfloat* values, int count);
     // The layer's own glGetIntegerv names; false for any other.
@@ -51,6 +48,8 @@ public:
 
     // The state for a draw, or null where the draw is refused (fog in a mode other than linear).
     const DrawState* draw_state();
+    // Changes whenever the draw state does.
+    std::uint32_t state_version() const { return version; }
 
     // GL keeps the first error until it is read.
     void record(GLenum error);
@@ -69,9 +68,16 @@ private:
     GLfloat fog_start = 0, fog_end = 1;
     GLfloat fog_colour[3] = {0, 0, 0};
     bool texturing = false;
+    // GL's initial blending: off, source times one plus destination times zero.
+    bool blend = false;
+    GLenum blend_source = GL_ONE, blend_destination = GL_ZERO;
+    GLuint texture = 0;
+    Viewport view{0, 0, 0, 0};
+    GLfloat clear_rgba[4] = {0, 0, 0, 0};
     bool inside = false;
     GLenum error = GL_NO_ERROR;
     bool stale = true;
+    std::uint32_t version = 0;
     DrawState state{};
 };
 

@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The GL 1.x calls of the program that WebGL lacks, on the fixed-function
-// layer; blending, the program's queries and the error flag go on to WebGL
-// (Emscripten's emscripten_gl* calls), which keeps those itself.
-#include "web/gl/fixed_function.h"
-
-extern "C" {
-void emscripten_glEnable(GLenum cap);
-void emscripten_glDisable(GLenum cap);
-void emscripten_glGetIntegerv(GLenum pname, GLint* params);
-GLenum emscripten_glGetError();
-}
+// The GL 1.x calls of the program on the layer's state; only the queries of
+// the context and WebGL's own errors go on to WebGL.
+#include "web/gl/layer.h"
+#include "web/gl/webgl_backend.h"
 
 FixedFunction& fixed_function()
 {
     static FixedFunction layer;
     return layer;
+}
+
+FrameSender& frame_sender()
+{
+    static FrameSender sender;
+    return sender;
+}
+
+TextureKeeper& texture_keeper()
+{
+    static TextureKeeper keeper;
+    return keeper;
 }
 
 // What the program asks of the context (its start-up report, the info screen's picture size).
@@ -31,14 +36,6 @@ static bool asked_of_webgl(GLenum pname)
     case GL_MAX_TEXTURE_SIZE: return true;
     default: return false;
     }
-}
-
-static void set_enabled(GLenum cap, bool on)
-{
-    FixedFunction& gl = fixed_function();
-    if (cap != GL_BLEND) return gl.set_enabled(cap, on);
-    if (!gl.outside_brackets()) return;
-    (on ? emscripten_glEnable : emscripten_glDisable)(cap);
 }
 
 extern "C" {
@@ -75,12 +72,35 @@ void glTranslated(GLdouble x, GLdouble y, GLdouble z)
 
 void glEnable(GLenum cap)
 {
-    set_enabled(cap, true);
+    fixed_function().set_enabled(cap, true);
 }
 
 void glDisable(GLenum cap)
 {
-    set_enabled(cap, false);
+    fixed_function().set_enabled(cap, false);
+}
+
+void glBlendFunc(GLenum source, GLenum destination)
+{
+    fixed_function().blend_function(source, destination);
+}
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    fixed_function().set_viewport(x, y, width, height);
+}
+
+void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    fixed_function().clear_colour(r, g, b, a);
+}
+
+void glClear(GLbitfield mask)
+{
+    FixedFunction& gl = fixed_function();
+    if (!gl.outside_brackets()) return;
+    frame_sender().recording().clear(mask, gl.clear_colour());
+    record_clear();
 }
 
 void glFogf(GLenum pname, GLfloat param)
@@ -104,13 +124,13 @@ void glGetIntegerv(GLenum pname, GLint* params)
     FixedFunction& gl = fixed_function();
     if (!gl.outside_brackets() || gl.get_integer(pname, params)) return;
     if (!asked_of_webgl(pname)) return gl.record(GL_INVALID_ENUM);
-    emscripten_glGetIntegerv(pname, params);
+    *params = orvane_webgl_integer(pname);
 }
 
 GLenum glGetError()
 {
     const GLenum own = fixed_function().take_error();
-    return own != GL_NO_ERROR ? own : emscripten_glGetError();
+    return own != GL_NO_ERROR ? own : orvane_webgl_error();
 }
 
 } // extern "C"

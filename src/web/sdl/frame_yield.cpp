@@ -10,8 +10,9 @@
 
 static bool yielded_since_swap = false;
 
-// Sends the draws that webgl_draw.js still holds.
-extern "C" void orvane_webgl_send();
+// The GL layer's (src/web/gl/layer.h): the frame sent at the swap, and drawing again after a wait.
+extern "C" void orvane_gl_send_frame();
+extern "C" void orvane_gl_go_on();
 
 // Until src/web/sdl/page_lifecycle.js says the page can draw again.
 EM_ASYNC_JS(void, wait_until_drawable, (),
@@ -19,7 +20,10 @@ EM_ASYNC_JS(void, wait_until_drawable, (),
 
 static void go_on_when_drawable()
 {
-    while (EM_ASM_INT({ return document.hidden || !!Module.orvaneContextLost; })) wait_until_drawable();
+    bool waited = false;
+    for (; EM_ASM_INT({ return document.hidden || !!Module.orvaneContextLost; }); waited = true)
+        wait_until_drawable();
+    if (waited) orvane_gl_go_on();
 }
 
 extern "C" {
@@ -33,7 +37,7 @@ void SDL_Delay(Uint32 ms)
 
 void SDL_GL_SwapBuffers()
 {
-    orvane_webgl_send();
+    orvane_gl_send_frame();
     if (!yielded_since_swap) {
         emscripten_sleep(0);
         go_on_when_drawable();

@@ -6,21 +6,29 @@
 //   So the listener is left out.
 // - While the page is hidden, or its WebGL context lost, the loop waits
 //   (frame_yield.cpp); here it is told to go on once the page is shown again
-//   and the GL layer has made its context anew (src/web/gl/context_loss.js).
+//   or the context is given back, where the GL layer makes its objects again
+//   (src/web/gl/webgl_replay.cpp). A context may be taken away (a GPU reset,
+//   too many contexts, a phone asleep) and is given back empty only where the
+//   page asks to wait for it.
 mergeInto(LibraryManager.library, {
-  $OrvaneLifecycle__deps: ['$OrvaneContextLoss', '$OrvaneFrame'],
   $OrvaneLifecycle: {
     resume: function() {
       if (document.hidden || Module.orvaneContextLost || !Module.orvaneResume) return;
-      // The page shown again is drawn again, whatever the browser kept of its canvas.
-      OrvaneFrame.forget();
       var resume = Module.orvaneResume;
       Module.orvaneResume = null;
       resume();
     },
     watch: function() {
       document.addEventListener('visibilitychange', OrvaneLifecycle.resume);
-      OrvaneContextLoss.watch(Module.canvas, OrvaneLifecycle.resume);
+      Module.canvas.addEventListener('webglcontextlost', function(event) {
+        event.preventDefault();
+        Module.orvaneContextLost = true;
+      });
+      Module.canvas.addEventListener('webglcontextrestored', function() {
+        Module.orvaneContextLost = false;
+        Module.orvaneContextsMade = (Module.orvaneContextsMade | 0) + 1;
+        OrvaneLifecycle.resume();
+      });
     },
   },
 

@@ -2,17 +2,16 @@
 // The browser SDL hands out its screen even when no WebGL context could be
 // made, and the program would then draw into nothing. Here SDL_SetVideoMode
 // fails instead, as SDL does on a desktop without GL: the program reports each
-// attempt and ends, and the page explains. A context made is handed to the GL
-// layer's keeper, which makes its state again after a loss, and to the draws,
-// whose shaders then compile while start-up goes on.
+// attempt and ends, and the page explains. On a context made the GL layer's
+// backend makes its objects, whose shaders then compile while start-up goes on.
 // Making the context is start-up's longest step, so the call that makes it
 // hands control back before the program goes on, and the page paints and
 // takes input in between (an Asyncify import, cmake/web_page.cmake).
 mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
-  SDL_SetVideoMode__deps: ['orvane_sdl_set_video_mode', '$SDL', '$stringToNewUTF8', '$OrvaneContextLoss',
-    '$OrvaneDraw', '$Asyncify', '$safeSetTimeout', '$OrvaneExitStatus'],
+  SDL_SetVideoMode__deps: ['orvane_sdl_set_video_mode', '$SDL', '$stringToNewUTF8', 'orvane_webgl_make',
+    '$Asyncify', '$safeSetTimeout', '$OrvaneExitStatus'],
   // SDL_SetVideoMode__sig stays the browser SDL's own (newer Emscripten's returns a pointer, 'p'); set again,
   // newer Emscripten warns of it.
   SDL_SetVideoMode: function(width, height, depth, flags) {
@@ -30,10 +29,7 @@ mergeInto(LibraryManager.library, {
     if (Module.ctx && Asyncify.state !== Asyncify.State.Rewinding) return setMode();
     return Asyncify.handleSleep(function(wakeUp) {
       var surface = setMode();
-      if (Module.ctx) {
-        OrvaneContextLoss.keep(Module.ctx);
-        OrvaneDraw.setUp(Module.ctx);
-      }
+      if (Module.ctx) _orvane_webgl_make();
       // As SDL_Delay's wait: the program may end when it is resumed (no mode, no WebGL).
       safeSetTimeout(function() { wakeUp(surface); }, 0);
     });

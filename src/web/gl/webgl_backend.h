@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The WebGL backend (webgl_backend.js): the only calls of the layer that reach WebGL.
+#include <GL/gl.h>
+
+extern "C" {
+// The program, its shaders and the vertex buffer on the context (made anew, they are made again).
+void orvane_webgl_make();
+// A context parameter, and WebGL's error.
+GLint orvane_webgl_integer(GLenum pname);
+GLenum orvane_webgl_error();
+// The drawing buffer's size, as width * 65536 + height.
+int orvane_webgl_drawing_size();
+// The program's texture `name`, made where WebGL has none of it yet.
+void orvane_webgl_texture_parameter(GLuint name, GLenum pname, GLint value);
+void orvane_webgl_texture_image(GLuint name, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                                GLenum format, GLenum type, const void* pixels, int bytes);
+void orvane_webgl_delete_texture(GLuint name);
+// A frame: its vertices (ten floats each) uploaded at once, false without a context; then its commands.
+int orvane_webgl_vertices(const void* vertices, int floats);
+void orvane_webgl_clear(GLbitfield mask, GLfloat r, GLfloat g, GLfloat b, GLfloat a);
+void orvane_webgl_viewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void orvane_webgl_bind_texture(GLuint name);
+void orvane_webgl_state(const GLfloat* modelview, const GLfloat* projection, int fog, GLfloat fog_start,
+                        GLfloat fog_end, GLfloat fog_r, GLfloat fog_g, GLfloat fog_b, int texturing, int blend,
+                        GLenum blend_source, GLenum blend_destination);
+void orvane_webgl_draw(GLenum mode, GLint first, GLsizei count);
+}
