@@ -139,6 +139,8 @@ make_root() {
   debootstrap --variant=minbase --cache-dir="$cache/debootstrap" "$suite" "$r" "$archive" \
     >"$logs/debootstrap-$(basename "$r").log" 2>&1 ||
     { tail -n 30 "$logs/debootstrap-$(basename "$r").log"; return 1; }
+  # A root that lives for one run needs no sync of each file that dpkg unpacks.
+  echo force-unsafe-io >"$r/etc/dpkg/dpkg.cfg.d/unsafe-io"
   {
     echo "deb $archive $suite main"
     echo "deb $archive $suite-updates main"
