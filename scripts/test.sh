@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails. The Debian 13 stage
-# (scripts/ci/debian13.sh) sets up its roots beside the other stages, into
-# build-debian13/set-up.log, and runs its suite once they are done, so that
-# its summary comes at the end. A table of the stages' seconds ends the run.
+# (scripts/ci/debian13.sh) never shares cores with the other stages' tests:
+# with 12 cores or more it runs whole beside them on half of the cores (log:
+# build-debian13/stage.log); with fewer it sets up its roots beside them (log:
+# build-debian13/set-up.log) and runs its suite once they are done. Its
+# summary comes at the end, then a table of the stages' seconds.
 #   ORVANE_WEB=0        leave out the browser stage
 #   ORVANE_DEBIAN13=0   leave out the Debian 13 stage
 set -eu
@@ -47,9 +49,26 @@ trap 'exit 143' INT TERM
 stage setup scripts/setup.sh --tests
 mkdir -p build-debian13
 debian13_started=$(date +%s)
-scripts/ci/debian13.sh --set-up >build-debian13/set-up.log 2>&1 &
-debian13=$!
-echo "== Debian 13 roots set up beside this run (log: build-debian13/set-up.log)"
+# The CPUs this run may use, one a line (the kernel gives ranges such as 2-14 or 0,1).
+cpus=$(awk '/^Cpus_allowed_list/ {
+  n = split($2, parts, ",")
+  for (i = 1; i <= n; i++) { m = split(parts[i], r, "-"); for (c = r[1]; c <= r[m]; c++) print c }
+}' /proc/self/status)
+count=$(echo "$cpus" | wc -l)
+if [ "$count" -ge 12 ] && scripts/ci/debian13.sh --needed; then
+  beside=1
+  here=$(echo "$cpus" | head -n $((count / 2)) | paste -sd, -)
+  there=$(echo "$cpus" | tail -n +$((count / 2 + 1)) | paste -sd, -)
+  taskset -pc "$here" $$ >/dev/null
+  taskset -c "$there" scripts/ci/debian13.sh >build-debian13/stage.log 2>&1 &
+  debian13=$!
+  echo "== Debian 13 stage on CPUs $there beside this run's on $here (log: build-debian13/stage.log)"
+else
+  beside=0
+  scripts/ci/debian13.sh --set-up >build-debian13/set-up.log 2>&1 &
+  debian13=$!
+  echo "== Debian 13 roots set up beside this run (log: build-debian13/set-up.log)"
+fi
 
 echo "== formatting"
 stage format sh -c 'scripts/lib/check_format.sh && scripts/lib/check_layers.sh'
@@ -81,11 +100,18 @@ echo "== this release's stages passed in $(($(date +%s) - started)) s"
 status=0
 wait "$debian13" || status=$?
 debian13=""
-# Its seconds end at its log's last line; they ran beside the stages above.
-times="${times}(debian13-set-up) $(($(stat -c %Y build-debian13/set-up.log) - debian13_started))
+if [ "$beside" = 1 ]; then
+  # Its seconds end at its log's last line; they ran beside the stages above.
+  times="${times}(debian13) $(($(stat -c %Y build-debian13/stage.log) - debian13_started))
 "
-cat build-debian13/set-up.log
-[ "$status" -eq 0 ] || { echo "the Debian 13 set-up failed (status $status)"; exit 1; }
-stage debian13 scripts/ci/debian13.sh --run
+  cat build-debian13/stage.log
+  [ "$status" -eq 0 ] || { echo "the Debian 13 stage failed (status $status)"; exit 1; }
+else
+  times="${times}(debian13-set-up) $(($(stat -c %Y build-debian13/set-up.log) - debian13_started))
+"
+  cat build-debian13/set-up.log
+  [ "$status" -eq 0 ] || { echo "the Debian 13 set-up failed (status $status)"; exit 1; }
+  stage debian13 scripts/ci/debian13.sh --run
+fi
 print_times
 echo "== all stages passed in $(($(date +%s) - started)) s"

@@ -13,6 +13,7 @@
 #   debian13.sh --run     the suite in the roots that --set-up made for the
 #                         same caller, then the roots are closed
 #   debian13.sh --close   closes the roots that --set-up made for the caller
+#   debian13.sh --needed  exits 0 when the stage would run here, else 1
 #   ORVANE_DEBIAN13=0     skip the stage
 #   ORVANE_DEBIAN13_WEB=0 leave the browser stage out of the root
 #   ORVANE_CI_CACHE       downloaded .debs kept between runs (default
@@ -25,8 +26,8 @@
 set -eu
 phase=${1:-all}
 case "$phase" in
-  all | --set-up | --run | --close) ;;
-  *) echo "usage: $0 [--set-up | --run | --close]"; exit 2 ;;
+  all | --set-up | --run | --close | --needed) ;;
+  *) echo "usage: $0 [--set-up | --run | --close | --needed]"; exit 2 ;;
 esac
 cd "$(dirname "$0")/../.."
 started=$(date +%s)
@@ -35,6 +36,7 @@ suite=trixie
 # The phases of scripts/test.sh say nothing when skipped: the set-up's words would go
 # to its log, and the run says the same at the end.
 skip() {
+  [ "$phase" != --needed ] || exit 1
   [ "$phase" = --set-up ] || echo "$1"
   exit 0
 }
@@ -48,6 +50,7 @@ fi
 if [ "${ID:-}" != debian ]; then
   skip "== Debian 13 stage: SKIPPED: needs a Debian host to read a Debian mirror from (this is ${PRETTY_NAME:-unknown})"
 fi
+[ "$phase" != --needed ] || exit 0
 [ "$(id -u)" -eq 0 ] || { echo "the Debian 13 stage needs root (debootstrap, chroot, mount)"; exit 1; }
 command -v debootstrap >/dev/null || { echo "debootstrap is missing (scripts/setup.sh --tests installs it)"; exit 1; }
 
