@@ -14,14 +14,16 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 times=""
 
-# stage NAME COMMAND...: one stage, its seconds noted for the table.
+# stage NAME COMMAND...: one stage, its seconds noted for the table, failed or not.
 stage() {
   name=$1
   shift
   stage_started=$(date +%s)
-  "$@"
+  stage_status=0
+  "$@" || stage_status=$?
   times="$times$name $(($(date +%s) - stage_started))
 "
+  [ "$stage_status" -eq 0 ] || { echo "== stage $name failed (status $stage_status)"; exit "$stage_status"; }
 }
 
 # The table of the stages that ran, also when one failed.

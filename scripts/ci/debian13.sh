@@ -33,11 +33,11 @@ cd "$(dirname "$0")/../.."
 started=$(date +%s)
 suite=trixie
 
-# The phases of scripts/test.sh say nothing when skipped: the set-up's words would go
+# Only the whole stage and --run say why the stage is skipped: the set-up's words would go
 # to its log, and the run says the same at the end.
 skip() {
   [ "$phase" != --needed ] || exit 1
-  [ "$phase" = --set-up ] || echo "$1"
+  [ "$phase" != all ] && [ "$phase" != --run ] || echo "$1"
   exit 0
 }
 if [ "${ORVANE_DEBIAN13:-1}" = 0 ]; then
