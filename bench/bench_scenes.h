@@ -13,9 +13,9 @@
 #include <cstdio>
 
 #include "frame_stats.h"
-#include "geometry/hypercube.h"
-#include "geometry/hypersphere.h"
 #include "platform/key_state.h"
+#include "scenes/hypercube.h"
+#include "scenes/hypersphere.h"
 #include "shell/display.h"
 
 // q, w and e held all the time turn all three view angles, so the projection

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: MIT
 // A measurement sink for core_bench: the only GL entry points the models call,
 // each storing its arguments where the compiler must keep the stores. It is
-// linked instead of libGL into that benchmark alone, so that the same model
+// linked ahead of libGL into that benchmark alone, so that the same model
 // code can be timed without the GL's own work. Nothing else may link it.
+#include "gl_sink.h"
+
 #include <GL/gl.h>
 
 static volatile GLenum last_mode;
 static volatile GLfloat last_value;
+static unsigned long primitives;
+
+unsigned long gl_sink_primitives()
+{
+    return primitives;
+}
 
 void GLAPIENTRY glBegin(GLenum mode)
 {
     last_mode = mode;
+    ++primitives;
 }
 
 void GLAPIENTRY glEnd()

@@ -4,31 +4,35 @@
 of scenes 2 and 3 and the projection micro-benchmarks, each build in turn, round after round, so that
 the machine's load falls on all alike. Prints a markdown table of medians and ratios to the first build.
 
-    lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR...
+    PYTHONPATH=tests bench/lane_paths.py [--rounds N] [--frames N] [--micro-time S] LABEL=BENCH_DIR[@PATH]...
 
-The first LABEL is the build compared against (e.g. main=build-main/bench). The micro-benchmarks of
-every lane path come from the second build, which carries them all.
+The first LABEL is the build compared against (e.g. main=build-main/bench). @PATH runs that build's
+models on one lane path, by ORVANE_LANES (e.g. avx2=build/bench@avx2). The micro-benchmarks of every
+lane path come from the second build, which carries them all.
 """
 
 import argparse
 import csv
 import io
+import os
 import re
 import subprocess
+
+from testkit.stats import median
 
 # Vertices per iteration of each projection micro-benchmark.
 PER_ITERATION = {"projection_per_vertex": 1, "projection_pair": 2}
 LANES = 16
 
 
-def median(values):
-    ordered = sorted(values)
-    return ordered[(len(ordered) + 1) // 2 - 1]
+def environment(path):
+    """The environment that asks for the lane path, or the plain one for None."""
+    return dict(os.environ, ORVANE_LANES=path) if path else None
 
 
-def own_code_ms(bench, scene, frames):
+def own_code_ms(bench, scene, frames, path=None):
     out = subprocess.run([bench + "/core_bench", "--frames", str(frames), "--scenes", str(scene)],
-                         capture_output=True, text=True, check=True).stdout
+                         capture_output=True, text=True, check=True, env=environment(path)).stdout
     return float(re.search(r"median_ms=(\S+)", out).group(1))
 
 
@@ -47,13 +51,18 @@ def main():
     parser.add_argument("--micro-time", type=float, default=0.3)
     parser.add_argument("builds", nargs="+")
     args = parser.parse_args()
-    builds = [tuple(b.split("=", 1)) for b in args.builds]
+    builds, paths = [], {}
+    for argument in args.builds:
+        label, where = argument.split("=", 1)
+        bench, _, path = where.partition("@")
+        builds.append((label, bench))
+        paths[label] = path or None
     core = {(label, scene): [] for label, _ in builds for scene in (2, 3)}
     micro = {}
     for _ in range(args.rounds):
         for i, (label, bench) in enumerate(builds):
             for scene in (2, 3):
-                core[label, scene].append(own_code_ms(bench, scene, args.frames))
+                core[label, scene].append(own_code_ms(bench, scene, args.frames, paths[label]))
             if i < 2:
                 for name, ns in projections_ns(bench, args.micro_time).items():
                     micro.setdefault((label, name), []).append(ns)

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "arithmetic/projection_lanes.h"
 #include "bench_scenes.h"
-#include "geometry/projection_lanes.h"
 
 // The projection of one vertex: the points of scene 2 in turn, under angles
 // that change from call to call as they do along a trail.

@@ -17,6 +17,8 @@ import re
 import sys
 import time
 
+from testkit.stats import median
+
 # Vertices per iteration of each projection micro-benchmark.
 PROJECTION_PER = {"projection_old": 1, "projection_new": 1, "projection_pair": 2}
 
@@ -25,12 +27,6 @@ def field(name, line):
     """The value of name=VALUE in a line of key=value words, as printed, or "" without one."""
     found = re.search(r"\b%s=(\S*)" % re.escape(name), line)
     return found.group(1) if found else ""
-
-
-def median(values):
-    """The median as printed: the lower middle one of the values sorted as numbers."""
-    ordered = sorted(values, key=float)
-    return ordered[(len(ordered) + 1) // 2 - 1] if ordered else ""
 
 
 def ratio(a, b):

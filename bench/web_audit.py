@@ -11,9 +11,11 @@ build of the page (e.g. of an earlier commit) if given, one after the other in
 each of ROUNDS rounds (default 5), each page from a server of its own. The
 table gives the medians of the four scores, of the metrics the performance
 score is made of, and of the page's longest task as simulated; it goes to
-OUTPUT (default bench/web-audit.md) and to standard output.
+OUTPUT (default bench/web-audit.md) and to standard output, with the findings of
+the content security policy's audit (csp-xss) by severity.
 """
 
+import collections
 import json
 import os
 import statistics
@@ -21,9 +23,8 @@ import subprocess
 import sys
 import tempfile
 
-from testkit import page_server
+from testkit import REPO, page_server
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 # The metrics' audits and their column headings.
 METRICS = [("total-blocking-time", "TBT, ms"), ("largest-contentful-paint", "LCP, ms"),
@@ -51,19 +52,24 @@ def audit(directory):
     row["failing audits"] = sorted(name for name in counted
                                    if audits[name].get("score") is not None and audits[name]["score"] < 1
                                    and audits[name].get("scoreDisplayMode") in ("binary", "metricSavings"))
+    # The content security policy's findings (an audit of no category), by severity.
+    severities = collections.Counter(item.get("severity", "?").lower()
+                                     for item in audits["csp-xss"].get("details", {}).get("items", []))
+    row["csp-xss findings"] = ", ".join("%d %s" % (n, s) for s, n in sorted(severities.items())) or "none"
     return row
 
 
 def table(pages, rows):
     columns = CATEGORIES + [heading for _, heading in METRICS] + ["longest task, ms"]
-    lines = ["| page | " + " | ".join(columns) + " | failing audits |",
-             "|---" * (len(columns) + 2) + "|"]
+    lines = ["| page | " + " | ".join(columns) + " | failing audits | csp-xss findings |",
+             "|---" * (len(columns) + 3) + "|"]
     for page in pages:
         medians = [statistics.median(row[c] for row in rows[page]) for c in columns]
         failing = sorted({name for row in rows[page] for name in row["failing audits"]})
         lines.append("| %s | " % page + " | ".join(("%.2f" if c in CATEGORIES else "%.0f") % v
                                                     for c, v in zip(columns, medians))
-                     + " | %s |" % (", ".join(failing) or "none"))
+                     + " | %s | %s |" % (", ".join(failing) or "none",
+                                         "; ".join(sorted({row["csp-xss findings"] for row in rows[page]}))))
     return lines
 
 

@@ -6,7 +6,7 @@ tree, and run in Node, each build in turn, round after round. Timed in the proce
 (bench/web_cpu_clock.js), so that the other programs on a shared machine count less. Prints a markdown
 table of the medians over the rounds of each build's per-frame median, and their ratios to the first.
 
-    web_core_bench.py [--rounds N] [--frames N] [--scenes 23] LABEL=REVISION[:FLAGS]...
+    PYTHONPATH=tests bench/web_core_bench.py [--rounds N] [--frames N] [--scenes 23] LABEL=REVISION[:FLAGS]...
 
 REVISION is a git revision, or . for the work tree as it is; FLAGS are more em++ flags, separated
 by commas (e.g. main=a969778 lanes=. lanes-simd=.:-msimd128). The page build itself is not touched.
@@ -18,13 +18,10 @@ import re
 import subprocess
 import tempfile
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from testkit import REPO
+from testkit.stats import median
+
 CLOCK = os.path.join(REPO, "bench", "web_cpu_clock.js")
-
-
-def median(values):
-    ordered = sorted(values)
-    return ordered[(len(ordered) + 1) // 2 - 1]
 
 
 def tree_of(revision, scratch):
@@ -44,8 +41,10 @@ def tree_of(revision, scratch):
 
 def build(label, revision, flags, scratch):
     tree = tree_of(revision, scratch)
-    sources = sorted(os.path.join(tree, "src", "geometry", f) for f in os.listdir(os.path.join(tree, "src", "geometry"))
-                     if f.endswith(".cpp"))
+    # The models' sources: src/geometry before the split, src/arithmetic and src/scenes after it.
+    folders = [os.path.join(tree, "src", d) for d in ("geometry", "arithmetic", "scenes")
+               if os.path.isdir(os.path.join(tree, "src", d))]
+    sources = sorted(os.path.join(d, f) for d in folders for f in os.listdir(d) if f.endswith(".cpp"))
     # Where the browser build's SDL header fix lies in that revision.
     compat = next(p for p in (os.path.join(tree, "src", "web", d, "sdl12_compat.h") for d in ("sdl", ""))
                   if os.path.exists(p))

@@ -23,9 +23,8 @@ import subprocess
 import sys
 import time
 
-from testkit import browsers, console, page_server, pictures, procs, viewer, xserver
+from testkit import REPO, browsers, console, page_server, pictures, procs, viewer, xserver
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
 ENGINES = os.environ.get("ORVANE_ENGINES", "chromium firefox webkit").split()
@@ -49,7 +48,10 @@ class _CountingHandler(page_server.Handler):
             return super().do_GET()
         with open(os.path.join(self.directory, self.path.lstrip("/")), "rb") as f:
             page = f.read()
-        at = page.index(b"<script")
+        # Ahead of the page's content security policy, which governs only what follows it (or of its first
+        # script, in a build without one).
+        at = min(page.index(mark) for mark in (b'<meta http-equiv="Content-Security-Policy"', b"<script")
+                 if mark in page)
         body = page[:at] + COUNTER + page[at:]
         self.send_response(200)
         self.send_header("Content-Type", "text/html")

@@ -14,9 +14,8 @@ import os
 import sys
 import time
 
-from testkit import browsers, console, page_server, pictures, viewer
+from testkit import REPO, browsers, console, page_server, pictures, viewer
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MIB = 1 << 20
 
 

@@ -6,3 +6,6 @@
 add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/src/web/sdl/sdl12_compat.h" -fexceptions)
 # -O2 for the page, as it always had: -O3 grows the wasm for no frame the page needs.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2")
+# The generated script makes no code from text (no eval, no new Function), so the
+# page's content security policy needs no 'unsafe-eval'.
+add_link_options(-sDYNAMIC_EXECUTION=0)

@@ -60,14 +60,13 @@ endforeach()
 list(APPEND link_depends ${js_libraries} ${post_js})
 set_target_properties(orvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANE_WEB_OUTPUT} LINK_DEPENDS "${link_depends}")
 
-# The page is our own (Debian's emcc fails in its HTML minifier); the test page
-# loads the test hooks as its first script.
+# The page is our own (Debian's emcc fails in its HTML minifier), with its content
+# security policy; the test page loads the test hooks as its first script, under it.
 set(page ${ORVANE_WEB_OUTPUT}/orvane.html)
 set(page_files ${page})
 add_custom_command(OUTPUT ${page}
-  COMMAND ${CMAKE_COMMAND} -DIN=${web}/page/page.html -DOUT=${page} -DHOOKS=${ORVANE_WEB_TEST}
-    -P ${PROJECT_SOURCE_DIR}/cmake/web_html.cmake
-  DEPENDS ${web}/page/page.html ${PROJECT_SOURCE_DIR}/cmake/web_html.cmake VERBATIM)
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/lib/page_html.py ${web}/page/page.html ${page} ${ORVANE_WEB_TEST}
+  DEPENDS ${web}/page/page.html ${PROJECT_SOURCE_DIR}/scripts/lib/page_html.py VERBATIM)
 # The manifest, the icons and the service worker, which names this build's version.
 set(app_files orvane.webmanifest orvane-192.png orvane-512.png orvane-sw.js)
 list(TRANSFORM app_files PREPEND ${ORVANE_WEB_OUTPUT}/)
@@ -88,7 +87,7 @@ else()
     COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py ${ORVANE_WEB_OUTPUT}
       ${ORVANE_WEB_OUTPUT}/orvane-standalone.html
     DEPENDS orvane ${page} ${ORVANE_WEB_OUTPUT}/orvane-192.png ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py
-    VERBATIM)
+      ${PROJECT_SOURCE_DIR}/scripts/lib/page_html.py VERBATIM)
   list(APPEND page_files ${ORVANE_WEB_OUTPUT}/orvane-standalone.html)
 endif()
 add_custom_target(page ALL DEPENDS ${page_files})

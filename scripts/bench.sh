@@ -100,7 +100,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 /usr/bin/python3 -m testkit.xserver --screen 1024x576x24 -- \
     "$0" --measure "$tmp" $($smoke && echo --smoke) ${against:+--against "$against"}
 "$bin/micro_bench" --benchmark_format=csv --benchmark_min_time="$micro_time" 2>/dev/null >"$tmp/micro.csv"
-"$bin/identity_check" "${identity_args[@]}" >"$tmp/identity.txt" || true
+"$build/tests/proofs/identity_check" "${identity_args[@]}" >"$tmp/identity.txt" || true
 /usr/bin/python3 bench/pacing.py "$build/orvane" "$bin/swap_watch" "$pace_skip" "$pace_seconds" >"$tmp/pacing.txt"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 

@@ -15,5 +15,5 @@ build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j8 --target identity_check >/dev/null
 ldd --version | sed -n 1p
-exec "$build/bench/identity_check" --threads "${1:-8}" --angles all --midpoints all \
+exec "$build/tests/proofs/identity_check" --threads "${1:-8}" --angles all --midpoints all \
     --depths 1000000000 --random 1000000000 --program 1000000000 --lanes "${2:-all}"

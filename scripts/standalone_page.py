@@ -5,12 +5,16 @@
     standalone_page.py BUILD_DIR OUT_HTML
 
 Opened from disk it needs no server: the page takes the wasm and the picture
-package from the base64 strings instead of fetching them.
+package from the base64 strings instead of fetching them. Its policy is its own:
+it loads nothing from outside itself, and runs its inline scripts by their hashes.
 """
 
 import base64
 import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+import page_html  # noqa: E402
 
 MARK = "<!-- orvane-inside -->"
 
@@ -36,7 +40,7 @@ def main():
               % (base64.b64encode(read("orvane.wasm")).decode(), base64.b64encode(read("orvane.data")).decode(),
                  script))
     with open(out, "w") as f:
-        f.write(page.replace(MARK, inside))
+        f.write(page_html.with_policy(page.replace(MARK, inside), served=False))
 
 
 if __name__ == "__main__":

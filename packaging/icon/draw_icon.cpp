@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "geometry/hypercube.h"
+#include "scenes/hypercube.h"
 #include "view/camera.h"
 
 namespace {

@@ -1,12 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The browser stage: builds the page, its one-file version and its test build,
-# then runs the browser suite (CTest label web) once per engine, each over its
-# own protocol: headless Chromium (SwiftShader's WebGL) over DevTools, Firefox
-# ESR over WebDriver BiDi and WebKitGTK's MiniBrowser over classic WebDriver,
-# the last two in their own Xvfb (Mesa's llvmpipe). Chromium also checks the
-# arrays against the reference geometry and the frames against the desktop
-# viewer under Xvfb. The engines run at once where there are 6 cores or more.
+# then runs the browser suite (CTest label web), each module once per engine it
+# runs in, each engine over its own protocol: headless Chromium (SwiftShader's
+# WebGL) over DevTools, Firefox ESR over WebDriver BiDi and WebKitGTK's
+# MiniBrowser over classic WebDriver, the last two in their own Xvfb (Mesa's
+# llvmpipe). Chromium also checks what has nothing of an engine in it: the
+# arrays against the reference geometry, the frames against the desktop viewer
+# under Xvfb, the page's tables. Three browsers run at once where there are 6
+# cores or more, Chromium's modules first; each module is reported as it ends.
 set -eu
 cd "$(dirname "$0")/../.."
 echo "== browser build"

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Fails when a source under src/ includes a header from its own layer's peers
 # or from a layer above it. From the bottom: platform (key state, quit scan,
-# frame pacing); geometry, view and info; shell, which composes them all;
-# web, the browser build's stand-ins for GL 1.x and GLU, which nothing includes.
+# frame pacing) and arithmetic (the exact arithmetic, library orvane_arith,
+# which needs neither SDL nor GL); scenes (the models' update and draw), view
+# and info; shell, which composes them all; web, the browser build's
+# stand-ins for GL 1.x and GLU, which nothing includes.
 # Inside web, its parts: the GL layer (gl) and the SDL stand-ins (sdl) apart at
 # the bottom, the test build's capture (capture) above them; the page (page)
 # has no C++.
@@ -11,8 +13,8 @@ set -eu
 cd "$(dirname "$0")/../.."
 layer() {
   case "$1" in
-    platform) echo 0 ;;
-    geometry | view | info) echo 1 ;;
+    platform | arithmetic) echo 0 ;;
+    scenes | view | info) echo 1 ;;
     shell) echo 2 ;;
     web) echo 3 ;;
     *) echo 9 ;; # an unknown folder counts as above everything

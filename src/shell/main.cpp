@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "arithmetic/lane_path.h"
 #include "info/info_screen.h"
 #include "shell/display.h"
 #include "shell/scene_loop.h"
@@ -13,6 +14,8 @@ int main(int, char**)
 {
     // Each line reaches a pipe or a journal as it is printed, and none is lost to a kill.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A lane path that ORVANE_LANES asks for and this CPU cannot run is refused before any window opens.
+    chosen_lane_path();
     try {
         open_display();
         set_gl_state();

@@ -4,11 +4,11 @@
 #include <SDL/SDL.h>
 #include <memory>
 
-#include "geometry/hypercube.h"
-#include "geometry/hypersphere.h"
 #include "platform/events.h"
 #include "platform/key_state.h"
 #include "platform/pacing.h"
+#include "scenes/hypercube.h"
+#include "scenes/hypersphere.h"
 #include "shell/frame.h"
 #include "view/camera.h"
 

@@ -7,8 +7,9 @@ import subprocess
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                      "scripts", "lib", "apt_mirror.sh")
+from testkit import REPO
+
+SCRIPT = os.path.join(REPO, "scripts", "lib", "apt_mirror.sh")
 
 
 def mirror(files, codename="bookworm"):

@@ -1,17 +1,18 @@
 # SPDX-License-Identifier: MIT
-"""The browser suite: the page tests' fixture, the engine they run in, and their runner.
+"""The browser suite's fixture: the engine its tests run in, which tests run in which engines, and PageCase.
 
-    /usr/bin/python3 -m testkit.page_suite [--engine chromium|firefox|webkit] [TEST_PAGE_DIR [DESKTOP_VIEWER]]
-        [NAME...]
+testkit.suite is its entry (`python3 -m testkit.suite --engine firefox`, or a
+module of tests/web run alone). The page directory (default build-web/test)
+holds the test build (scripts/web.sh --test) and has the user page beside it
+(scripts/web.sh); the desktop viewer (default build/orvane) is the one the
+screenshot comparison runs under Xvfb.
 
-runs every tests/web/test_*.py in the engine (default chromium); a module of
-them runs alone the same way, e.g. `tests/web/test_keys.py --engine firefox`.
-The page directory (default build-web/test) holds the test build
-(scripts/web.sh --test) and has the user page beside it (scripts/web.sh); the
-desktop viewer (default build/orvane) is the one the screenshot comparison
-runs under Xvfb. Where the test page is not built, the suite reports itself
-skipped (exit status 77). Tests of what the wasm computes, the same in every
-engine, run in Chromium only.
+Where a test runs: what an engine can change (drawing, pixels, keys and focus,
+pointer events reaching the page, visibility, storage, the service worker,
+context loss) runs in all three; what has nothing of an engine in it (what the
+wasm computes, the page's tables, the arithmetic of gestures) runs in
+LOGIC_ENGINE only. A module says so with a line `ENGINES = (...)`, which
+tests/web/CMakeLists.txt reads too, and a class or a test with @engines(...).
 """
 
 import json
@@ -19,11 +20,10 @@ import os
 import sys
 import unittest
 
-from testkit import browsers, console, gl_arrays as a, page_server, pictures, viewer
+from testkit import REPO, browsers, console, gl_arrays as a, page_server, pictures, viewer
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TESTS = os.path.join(REPO, "tests", "web")
-SKIP_STATUS = 77
+# The engine that runs the page's engine-free logic.
+LOGIC_ENGINE = "chromium"
 # Frames after which key_state holds the keys pressed or let go before them: a frame reads the
 # events that came before it, and the one under way may have read them just before they came.
 SETTLE_FRAMES = 10
@@ -56,10 +56,51 @@ _SEEN = """(type => {
 })(%s)"""
 
 
-def only_in_chromium(case):
-    """For tests of what the wasm computes, the same in every engine (the engine is chosen after import)."""
-    case.chromium_only = True
-    return case
+def configure(engine, paths):
+    """The engine, and the test page's directory and the desktop viewer where paths name them."""
+    Options.engine = engine
+    if paths:
+        Options.page_dir = paths[0]
+    if len(paths) > 1:
+        Options.viewer = paths[1]
+
+
+def engines(*names):
+    """A class or a test that runs in these engines only (the engine is chosen after import)."""
+    def declare(case):
+        case.engines = names
+        return case
+    return declare
+
+
+def runs_in(case_class, name, engine):
+    """Whether the test runs in the engine: by its own declaration, its class's, or else its module's."""
+    module = sys.modules[case_class.__module__]
+    declared = getattr(getattr(case_class, name), "engines", None) or getattr(case_class, "engines", None) \
+        or getattr(module, "ENGINES", None)
+    return engine in (declared or browsers.ENGINES)
+
+
+def logic_here():
+    """Whether this run is the one engine that runs the page's engine-free logic."""
+    return Options.engine == LOGIC_ENGINE
+
+
+def in_turn(kinds, cases, every_case=False):
+    """The (pointer kind, case) pairs a test of input runs: every pair in LOGIC_ENGINE, where the page's
+    arithmetic on them is checked; elsewhere each kind reaches the page once, the cases in turn, or, where
+    the engine can change each case (a button's place on the page), each case once, the kinds in turn."""
+    if logic_here():
+        return [(kind, case) for kind in kinds for case in cases]
+    count = max(len(kinds), len(cases)) if every_case else len(kinds)
+    return [(kinds[n % len(kinds)], cases[n % len(cases)]) for n in range(count)]
+
+
+class EngineLoader(unittest.TestLoader):
+    """Loads only the tests that run in Options.engine: the others are not there, rather than skipped."""
+
+    def getTestCaseNames(self, case_class):
+        return [name for name in super().getTestCaseNames(case_class) if runs_in(case_class, name, Options.engine)]
 
 
 def wait_for_scene(page):
@@ -104,9 +145,6 @@ class PageCase(unittest.TestCase):
         return Options.page_dir
 
     def setUp(self):
-        if Options.engine != "chromium" and (getattr(type(self), "chromium_only", False)
-                                             or getattr(getattr(self, self._testMethodName), "chromium_only", False)):
-            self.skipTest("what the wasm computes is checked in Chromium")
         self.server = page_server.PageServer(self.page_dir()).start()
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
@@ -199,41 +237,3 @@ class PageCase(unittest.TestCase):
     def assert_arrays(self, got, want):
         found = a.differences(got, want)
         self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
-
-
-def parse(args):
-    """Takes the engine, page directory and viewer from the front of args; returns the rest."""
-    args = list(args)
-    if args[:1] == ["--engine"]:
-        Options.engine = args[1]
-        del args[:2]
-    if args and not args[0].startswith("-"):
-        Options.page_dir = os.path.abspath(args.pop(0))
-    if args and not args[0].startswith("-"):
-        Options.viewer = os.path.abspath(args.pop(0))
-    return args
-
-
-def main():
-    """Runs the calling test module's tests."""
-    unittest.main(module="__main__", argv=[sys.argv[0]] + parse(sys.argv[1:]), verbosity=2)
-
-
-def run():
-    """Runs every module of the suite (or the tests whose names hold a NAME), in the engine; 77 where the page is not built."""
-    names = parse(sys.argv[1:])
-    if not os.path.exists(os.path.join(Options.page_dir, "orvane.html")):
-        print("no test page in %s: scripts/web.sh --test builds it" % Options.page_dir)
-        sys.exit(SKIP_STATUS)
-    loader = unittest.TestLoader()
-    # Names pick tests as unittest's -k does: a class, a test or a part of either.
-    loader.testNamePatterns = ["*%s*" % name for name in names] or None
-    suite = loader.discover(TESTS, top_level_dir=TESTS)
-    print("browser suite in %s, page %s" % (Options.engine, Options.page_dir), flush=True)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
-
-
-if __name__ == "__main__":
-    from testkit import page_suite
-    page_suite.run()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 
 // Input i of the many projections that many_inputs_digest (pinned_bits.h)
 // sums up: a point and three angles that each run through their own cycle.

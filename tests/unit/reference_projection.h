@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 
 // The exact figures rest on this order of rounding: sines and cosines to
 // float, every later step in double, the scale to float, the results to float.

@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "geometry/hypercube.h"
-#include "geometry/hypersphere.h"
 #include "info/bitmap.h"
+#include "scenes/hypercube.h"
+#include "scenes/hypersphere.h"
 
 // Allocations left before operator new starts to fail; negative: never fails.
 static long allocations_left = -1;

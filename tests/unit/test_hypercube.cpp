@@ -3,15 +3,15 @@
 
 #include <vector>
 
-#include "geometry/hypercube.h"
+#include "arithmetic/hypercube_shape.h"
 
 TEST(Hypercube, VerticesAreTheCornersByNumber)
 {
-    const Hypercube cube;
-    ASSERT_EQ(cube.vertices.size(), 16u);
+    const std::vector<Vec4> vertices = hypercube_vertices();
+    ASSERT_EQ(vertices.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         const Vec4 corner{std::uint8_t(i)};
-        const Vec4& v = cube.vertices[i];
+        const Vec4& v = vertices[i];
         EXPECT_TRUE(v.x == corner.x && v.y == corner.y && v.z == corner.z && v.w == corner.w) << i;
     }
 }
@@ -22,9 +22,8 @@ TEST(Hypercube, EdgesInTheOrderConstructionFindsThem)
         {0, 1},  {0, 2},  {0, 4},  {0, 8},   {1, 3},   {1, 5},   {1, 9},   {2, 3},   {2, 6},   {2, 10}, {3, 7},
         {3, 11}, {4, 5},  {4, 6},  {4, 12},  {5, 7},   {5, 13},  {6, 7},   {6, 14},  {7, 15},  {8, 9},  {8, 10},
         {8, 12}, {9, 11}, {9, 13}, {10, 11}, {10, 14}, {11, 15}, {12, 13}, {12, 14}, {13, 15}, {14, 15}};
-    const Hypercube cube;
     std::vector<std::pair<int, int>> got;
-    for (const Edge& e : cube.edges) got.push_back({e.low, e.high});
+    for (const Edge& e : hypercube_edges(hypercube_vertices())) got.push_back({e.low, e.high});
     EXPECT_EQ(got, expected);
 }
 
@@ -35,18 +34,18 @@ TEST(Hypercube, FacesInTheOrderConstructionFindsThem)
         {1, 3, 5, 7},   {1, 3, 9, 11},  {1, 5, 9, 13},   {2, 3, 6, 7},    {2, 3, 10, 11},   {2, 6, 10, 14},
         {3, 7, 11, 15}, {4, 5, 6, 7},   {4, 5, 12, 13},  {4, 6, 12, 14},  {5, 7, 13, 15},   {6, 7, 14, 15},
         {8, 9, 10, 11}, {8, 9, 12, 13}, {8, 10, 12, 14}, {9, 11, 13, 15}, {10, 11, 14, 15}, {12, 13, 14, 15}};
-    const Hypercube cube;
     std::vector<std::vector<int>> got;
-    for (const Face& f : cube.faces) got.push_back({f.corners[0], f.corners[1], f.corners[2], f.corners[3]});
+    for (const Face& f : hypercube_faces(hypercube_vertices()))
+        got.push_back({f.corners[0], f.corners[1], f.corners[2], f.corners[3]});
     EXPECT_EQ(got, expected);
 }
 
 TEST(Hypercube, EveryVertexLiesOnFourEdgesAndSixFaces)
 {
-    const Hypercube cube;
+    const std::vector<Vec4> vertices = hypercube_vertices();
     int edges[16] = {}, faces[16] = {};
-    for (const Edge& e : cube.edges) ++edges[e.low], ++edges[e.high];
-    for (const Face& f : cube.faces)
+    for (const Edge& e : hypercube_edges(vertices)) ++edges[e.low], ++edges[e.high];
+    for (const Face& f : hypercube_faces(vertices))
         for (int c : f.corners) ++faces[c];
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(edges[i], 4) << i;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "geometry/hypercube.h"
 #include "keys.h"
+#include "scenes/hypercube.h"
 
 TEST(Hypercube, HoldingQForHundredFramesGivesTheFloatSum)
 {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "arithmetic/hypersphere_shape.h"
 #include "bit_digest.h"
-#include "geometry/hypersphere.h"
 #include "pinned_bits.h"
 
 static std::vector<float> steps_of(std::uint8_t n)
@@ -72,8 +72,7 @@ TEST(Hypersphere, CloudsHoldTheirPointsEachFollowedByItsMirror)
                           {12, 3230, -1.9867424f, 0.020833284f, 0.020833284f, 0.22800587f, dense_cloud_digest}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.resolution));
-        const Hypersphere cloud(c.resolution, 5, 21);
-        const std::vector<Vec4>& p = cloud.points;
+        const std::vector<Vec4> p = hypersphere_points(c.resolution);
         ASSERT_EQ(p.size(), c.count);
         EXPECT_TRUE(p[0].x == c.x && p[0].y == c.y && p[0].z == c.z && p[0].w == c.w);
         EXPECT_TRUE(p[1].x == c.x && p[1].y == c.y && p[1].z == c.z && p[1].w == -c.w);
@@ -93,20 +92,12 @@ TEST(Hypersphere, CloudsHoldTheirPointsEachFollowedByItsMirror)
 
 TEST(Hypersphere, TurnedDenseCloudProjectsAsTheReference)
 {
-    const Hypersphere cloud(12, 5, 21);
     BitDigest digest;
-    for (const Vec4& p : cloud.points) {
+    for (const Vec4& p : hypersphere_points(12)) {
         const Vertex3 v = p.projected(turned_view[0], turned_view[1], turned_view[2]);
         digest.add(v.x), digest.add(v.y), digest.add(v.z);
     }
     EXPECT_EQ(digest.value(), turned_dense_cloud_digest);
-}
-
-TEST(Hypersphere, HistoriesStartAtZero)
-{
-    const Hypersphere cloud(3, 10, 1001);
-    for (int k = 0; k < 1001; ++k)
-        ASSERT_TRUE(cloud.angle1_history[k] == 0 && cloud.angle2_history[k] == 0 && cloud.angle3_history[k] == 0);
 }
 
 static std::vector<std::pair<unsigned, float>> samples(unsigned trail_step, unsigned history_length)

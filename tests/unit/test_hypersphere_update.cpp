@@ -3,8 +3,15 @@
 
 #include <vector>
 
-#include "geometry/hypersphere.h"
 #include "keys.h"
+#include "scenes/hypersphere.h"
+
+TEST(Hypersphere, HistoriesStartAtZero)
+{
+    const Hypersphere cloud(3, 10, 1001);
+    for (int k = 0; k < 1001; ++k)
+        ASSERT_TRUE(cloud.angle1_history[k] == 0 && cloud.angle2_history[k] == 0 && cloud.angle3_history[k] == 0);
+}
 
 TEST(Hypersphere, HistoryEntryJHoldsTheAngleOfJFramesEarlier)
 {

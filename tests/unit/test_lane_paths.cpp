@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The projections in groups on each lane path this CPU runs, held to the same
-// pinned bits and library values as the scalar and two-lane forms.
+// pinned bits and library values as one projection and a pair.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/hypersphere_shape.h"
+#include "arithmetic/projection_lanes.h"
 #include "bit_digest.h"
-#include "geometry/hypersphere.h"
-#include "geometry/projection_lanes.h"
 #include "hard_inputs.h"
 #include "many_inputs.h"
 #include "pinned_bits.h"
@@ -37,7 +37,8 @@ class LanePaths : public testing::TestWithParam<LanePath> {
 protected:
     void SetUp() override
     {
-        if (!lane_path_runs(GetParam())) GTEST_SKIP() << "this program or CPU does not run " << name();
+        if (!lane_path_runs(GetParam()))
+            GTEST_SKIP() << "this CPU does not run " << name() << ", or ORVANE_LANES leaves it out";
     }
     LanePath path() const { return GetParam(); }
     const char* name() const { return lane_path_name(GetParam()); }
@@ -103,10 +104,10 @@ TEST_P(LanePaths, ManyInputsGiveThePinnedDigest)
 
 TEST_P(LanePaths, TurnedDenseCloudGivesThePinnedDigest)
 {
-    const Hypersphere cloud(12, 5, 21);
+    const std::vector<Vec4> points = hypersphere_points(12);
     const std::vector<Vertex3> vertices =
-        in_groups(cloud.points.size(), [&](std::size_t i, ProjectionLanes& lanes, int lane) {
-            lanes.set(lane, cloud.points[i], turned_view[0], turned_view[1], turned_view[2]);
+        in_groups(points.size(), [&](std::size_t i, ProjectionLanes& lanes, int lane) {
+            lanes.set(lane, points[i], turned_view[0], turned_view[1], turned_view[2]);
         });
     BitDigest digest;
     for (const Vertex3& v : vertices) digest.add(v.x), digest.add(v.y), digest.add(v.z);
@@ -173,10 +174,7 @@ TEST_P(LanePaths, ProjectionsUnderHardAnglesAreTheFormulas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPath, LanePaths, testing::ValuesIn(kLanePaths),
-                         [](const testing::TestParamInfo<LanePath>& info) {
-                             return std::string(info.param == LanePath::build_target ? "build_target_" : "") +
-                                    lane_path_name(info.param);
-                         });
+                         [](const testing::TestParamInfo<LanePath>& info) { return lane_path_name(info.param); });
 
 // The models' queue on the chosen path: a last group part filled, or none at
 // all, still gives each vertex once, in order, as one projection alone would.

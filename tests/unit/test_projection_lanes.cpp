@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 #include "pinned_bits.h"
 
 // What one lane gave against the pinned bits of its row.

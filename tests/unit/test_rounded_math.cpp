@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "geometry/rounded_math.h"
+#include "arithmetic/rounded_math.h"
 #include "hard_inputs.h"
 
 // Called through pointers, so that the compiler evaluates neither at compile time.
@@ -24,7 +24,8 @@ TEST(RoundedMath, SinesAndCosinesAreTheLibrarysRoundedToFloat)
     for (const float a : hard_angles) {
         for (const float b : hard_angles) {
             SCOPED_TRACE(testing::Message() << std::hexfloat << a << " and " << b);
-            const rounded_math::SinesCosines got = rounded_math::sines_cosines(a, b);
+            const auto got =
+                rounded_math::sines_cosines_in_lanes<rounded_math::Double2>(rounded_math::Float2{a, b});
             expect_same_bits(got.sine[0], float(library_sin(double(a))));
             expect_same_bits(got.cosine[0], float(library_cos(double(a))));
             expect_same_bits(got.sine[1], float(library_sin(double(b))));
@@ -73,7 +74,7 @@ TEST(RoundedMath, PowersOfTwoArePowsRoundedToFloat)
     for (const double d : hard_depths) {
         for (const double e : hard_depths) {
             SCOPED_TRACE(testing::Message() << std::hexfloat << d << " and " << e);
-            const rounded_math::Float2 got = rounded_math::powers_of_two(rounded_math::Double2{d, e});
+            const rounded_math::Float2 got = rounded_math::powers_of_two_in_lanes(rounded_math::Double2{d, e});
             expect_same_bits(got[0], float(library_pow(2.0, d)));
             expect_same_bits(got[1], float(library_pow(2.0, e)));
         }

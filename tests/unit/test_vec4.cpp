@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "arithmetic/map_linear.h"
+#include "arithmetic/vec4.h"
 #include "bit_digest.h"
-#include "geometry/map_linear.h"
-#include "geometry/vec4.h"
 #include "many_inputs.h"
 #include "pinned_bits.h"
 #include "reference_projection.h"

@@ -13,10 +13,9 @@ import struct
 import subprocess
 import tempfile
 
-from testkit import browsers, console, page_server, page_suite, pictures
-from testkit.page_suite import Options, PageCase
+from testkit import REPO, browsers, console, page_server, pictures, suite
+from testkit.page_suite import Options, PageCase, engines
 
-REPO = page_suite.REPO
 # Until the worker of this page's build controls it, with all its files kept.
 KEPT = """(async () => {
   const registration = await navigator.serviceWorker.ready;
@@ -75,9 +74,9 @@ class ManifestTest(AppCase):
         for size in (192, 512):
             self.assertEqual(png_size(os.path.join(self.build, "orvane-%d.png" % size)), (size, size))
 
+    # Installability is Chromium's own check.
+    @engines("chromium")
     def test_chromium_finds_it_installable(self):
-        if Options.engine != "chromium":
-            self.skipTest("installability is Chromium's own check")
         self.kept()
         errors = self.page.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
         print("\ninstallability errors: %r" % errors, flush=True)
@@ -119,4 +118,4 @@ class OfflineTest(AppCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

@@ -3,10 +3,11 @@
 
 import math
 
-from testkit import expected_gl as g, gl_arrays as a, math4d as m, page_suite
-from testkit.page_suite import PageCase, only_in_chromium
+from testkit import expected_gl as g, gl_arrays as a, math4d as m, suite
+from testkit.page_suite import LOGIC_ENGINE, PageCase, engines
 
-@only_in_chromium
+# The arrays are what the wasm computes, the same in every engine.
+@engines(LOGIC_ENGINE)
 class SceneArraysTest(PageCase):
     """Whole frames of each scene at rest, against the reference geometry, bit for bit."""
 
@@ -59,7 +60,7 @@ def spread_counts(point, sequence, projected, spread=12):
     return None
 
 
-@only_in_chromium
+@engines(LOGIC_ENGINE)
 class TurnedArraysTest(PageCase):
     """The clouds while q, w and e turn all three angles: trails over many past angles, bit for bit.
 
@@ -120,4 +121,4 @@ class DrawCountTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

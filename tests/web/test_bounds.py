@@ -1,14 +1,21 @@
 # SPDX-License-Identifier: MIT
 """The drivers' waits: as long as the test's step lasts, and a browser that stops answering named as such,
-and its test run once more."""
+and its test run once more.
+
+The kit's own tests: one CTest test (label kit) whatever the engine. The waits are the kit's two
+transports, a websocket (Chromium's DevTools; Firefox's BiDi is the same Channel) and HTTP
+(WebKitWebDriver), each checked once; a test run once more is the kit's PageCase, in Chromium.
+"""
 
 import os
 import signal
 import threading
 import unittest
 
-from testkit import browsers, console, page_server, page_suite, pictures, procs
-from testkit.page_suite import Options
+from testkit import browsers, console, page_server, page_suite, pictures, procs, suite
+
+# Registered once, labelled kit (tests/web/CMakeLists.txt).
+KIT = True
 
 
 def signal_groups(browser, sig):
@@ -19,13 +26,15 @@ def signal_groups(browser, sig):
             pass
 
 
-class BoundedWaitTest(unittest.TestCase):
+class BoundedWait:
     """The browser's own processes are stopped (SIGSTOP) as a machine under load would stall them."""
 
+    ENGINE = None
+
     def setUp(self):
-        self.server = page_server.PageServer(Options.page_dir).start()
+        self.server = page_server.PageServer(page_suite.Options.page_dir).start()
         self.addCleanup(self.server.stop)
-        self.browser = browsers.launch(Options.engine)
+        self.browser = browsers.launch(self.ENGINE)
         self.addCleanup(self.browser.stop)
         self.addCleanup(signal_groups, self.browser, signal.SIGCONT)
         self.page = self.browser.open(self.server.url("orvane.html"))
@@ -45,13 +54,21 @@ class BoundedWaitTest(unittest.TestCase):
         with self.assertRaises(procs.KitError) as raised, self.page.step("a sum while stopped", 3):
             self.page.evaluate("1 + 1")
         message = str(raised.exception)
-        self.assertIn("%s stopped answering" % Options.engine, message)
+        self.assertIn("%s stopped answering" % self.ENGINE, message)
         self.assertIn("within the 3 s bound of the step: a sum while stopped", message)
         # Once it has left a call unanswered it is not asked again, even running: each later step fails at once.
         signal_groups(self.browser, signal.SIGCONT)
         with self.assertRaises(procs.KitError) as again, self.page.step("a sum after it stopped answering", 120):
             self.page.evaluate("2 + 2")
         self.assertIn("left a call unanswered before", str(again.exception))
+
+
+class WebSocketWaitTest(BoundedWait, unittest.TestCase):
+    ENGINE = "chromium"
+
+
+class HttpWaitTest(BoundedWait, unittest.TestCase):
+    ENGINE = "webkit"
 
 
 def stalling_case(stalls):
@@ -89,4 +106,4 @@ class RunAgainTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: MIT
-"""The page's buttons as the keys they hold, by mouse, pen and finger."""
+"""The page's buttons as the keys they hold, by mouse, pen and finger.
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite
-from testkit.page_suite import Options, PageCase
+The buttons' table (names, keys) is the page's own, checked in Chromium. Each engine holds every
+button, since its layout and hit testing place them, and every pointer kind it has; Chromium holds
+every button with every kind.
+"""
+
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, suite
+from testkit.page_suite import LOGIC_ENGINE, Options, PageCase, engines, in_turn
 
 # (data-key, accessible name) of every button of a key, in the page's order.
 BUTTONS = [("1", "Hypercube, key 1"), ("2", "Dense cloud, key 2"), ("3", "Sparse cloud, key 3"),
@@ -29,6 +34,7 @@ def button(key):
 class ButtonsTest(PageCase):
     """The buttons, held by the browser's own pointer input, as the keys held down."""
 
+    @engines(LOGIC_ENGINE)
     def test_a_button_for_every_key_named_by_what_it_does(self):
         found = self.page.evaluate("Array.from(document.querySelectorAll('button[data-key]'), b =>"
                                    " [b.tagName, b.dataset.key, b.getAttribute('aria-label'), b.tabIndex])")
@@ -39,21 +45,20 @@ class ButtonsTest(PageCase):
                          "Full screen")
 
     def hold_each(self, then):
-        """In a scene, each button held alone by each pointer: its key and no other; then then(key, kind)."""
+        """In a scene, each button held alone by a pointer: its key and no other; then then(key, kind)."""
         self.start_scene("3")
-        for kind in KINDS[Options.engine]:
-            for key in HELD:
-                with self.subTest(button=key, pointer=kind):
-                    self.inputs("pointerdown", 1, lambda: self.page.press([button(key)], [kind]))
-                    try:
-                        self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
-                        then(key, kind)
-                    finally:
+        for kind, key in in_turn(KINDS[Options.engine], HELD, every_case=True):
+            with self.subTest(button=key, pointer=kind):
+                self.inputs("pointerdown", 1, lambda: self.page.press([button(key)], [kind]))
+                try:
+                    self.assert_held({BUTTON_KEYS.get(key, key)}, "%s held by the %s" % (key, kind))
+                    then(key, kind)
+                finally:
+                    self.page.release()
+                    if browsers.held_keys(self.page):
+                        # A key a fault left held is let go on its button: the next one is pressed alone.
+                        self.page.press([button(key)], [kind])
                         self.page.release()
-                        if browsers.held_keys(self.page):
-                            # A key a fault left held is let go on its button: the next one is pressed alone.
-                            self.page.press([button(key)], [kind])
-                            self.page.release()
 
     def test_each_button_holds_its_own_key_and_lets_go_on_release(self):
         def release(key, kind):
@@ -115,4 +120,4 @@ class ButtonsTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

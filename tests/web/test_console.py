@@ -8,7 +8,7 @@ and the GL, the fixed-function layer and WebGL alike, records no error on the wa
 
 import os
 
-from testkit import browsers, console, page_suite, pictures
+from testkit import browsers, console, pictures, suite
 from testkit.page_suite import Options, PageCase
 
 # Frames a scene runs turning before the end: every kind of draw, with the view changing each frame.
@@ -71,4 +71,4 @@ class UserPageConsoleTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

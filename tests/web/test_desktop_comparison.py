@@ -5,8 +5,13 @@ import math
 import os
 import sys
 
-from testkit import page_suite, pictures, sdl_libraries, viewer, xserver
-from testkit.page_suite import Options, PageCase, only_in_chromium
+from testkit import pictures, sdl_libraries, suite, viewer, xserver
+from testkit.page_suite import Options, PageCase
+
+# The pixels of one engine against the desktop's, for what the page's shader draws: the engines' own
+# drawing is checked in each by test_screens, test_console and test_page_life.
+ENGINES = ("chromium",)
+
 
 def compare(web, desktop):
     """(mean absolute difference per channel, share of pixels with a channel more than 48 apart, PSNR in dB)."""
@@ -26,7 +31,6 @@ def compare(web, desktop):
     return total / (3 * n), far / n, (10 * math.log10(255 * 255 / mse) if mse else float("inf"))
 
 
-@only_in_chromium
 class DesktopComparisonTest(PageCase):
     """Each scene at rest in the browser against the desktop viewer's screenshot of the same frame.
 
@@ -110,4 +114,4 @@ class SingleSampleComparisonTest(DesktopComparisonTest):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

@@ -3,8 +3,8 @@
 
 import unittest
 
-from testkit import browsers, page_server, page_suite
-from testkit.page_suite import Options
+from testkit import browsers, page_server, suite
+from testkit.page_suite import Options, engines
 
 
 class FailureTest(unittest.TestCase):
@@ -43,9 +43,9 @@ class FailureTest(unittest.TestCase):
         # A context that cannot be made (the test build's hook takes WebGL from every canvas).
         self.check_without_webgl(self.open(Options.page_dir, "?webgl=none"))
 
+    # Only Chromium turns WebGL off by a switch.
+    @engines("chromium")
     def test_with_webgl_turned_off(self):
-        if Options.engine != "chromium":
-            self.skipTest("only Chromium turns WebGL off by a switch")
         self.check_without_webgl(self.open(Options.page_dir, extra_args=["--disable-webgl"]))
 
     def test_a_missing_file_is_named(self):
@@ -60,4 +60,4 @@ class FailureTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

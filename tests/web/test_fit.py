@@ -3,7 +3,7 @@
 
 import os
 
-from testkit import browsers, page_suite
+from testkit import browsers, suite
 from testkit.page_suite import Options, PageCase
 
 # Where the page's screenshots at a phone's and a desktop's width go, when set.
@@ -15,9 +15,13 @@ class FitTest(PageCase):
 
     # (viewport width, height, as a phone)
     SIZES = [(390, 844, True), (640, 800, False), (1100, 800, False)]
+    # MiniBrowser's window is no narrower than its toolbar (447 px): there the phone's width is left out.
+    NARROWEST = {"webkit": 447}
 
     def test_canvas_fits_the_width_at_16_9(self):
         for width, height, phone in self.SIZES:
+            if width < self.NARROWEST.get(Options.engine, 0):
+                continue
             with self.subTest(width=width):
                 self.page.set_viewport(width, height, mobile=phone)
                 # The window takes the size within a few frames, or keeps the one it can (MiniBrowser's toolbar).
@@ -28,8 +32,6 @@ class FitTest(PageCase):
                     "[window.innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth,"
                     " (r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"
                     ".getBoundingClientRect()), [canvas.width, canvas.height]]")
-                if Options.engine == "webkit" and inner > width:
-                    self.skipTest("MiniBrowser's window is no narrower than its toolbar: %d px" % inner)
                 self.assertEqual(inner, width)
                 self.assertLessEqual(scroll, client, "sideways scrolling")
                 self.assertEqual(size, [1024, 576])
@@ -43,4 +45,4 @@ class FitTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

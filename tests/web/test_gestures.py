@@ -7,10 +7,15 @@ must hold its key in exactly the frames in which it moved that way. Two fingers
 come as touch in Chromium (DevTools) and Firefox (WebDriver touch actions);
 WebKitGTK's automation has no touch, so there the turns are the mouse with Shift,
 and the pinch and the touch cancel are left out.
+
+What the page makes of the pointers' positions (each way of each gesture, the dead
+zone, a key held through a drag) is arithmetic, checked in Chromium; each engine
+checks that its pointers, Shift, wheel, leaving and double taps reach the page
+(page_suite.in_turn).
 """
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, page_suite
-from testkit.page_suite import Options, PageCase
+from testkit import browsers, expected_gl as g, gl_arrays as a, suite
+from testkit.page_suite import LOGIC_ENGINE, Options, PageCase, engines, in_turn
 
 # Logs the key state of every frame as the program reads it (after the gestures wrote theirs).
 FRAME_LOG = """(() => {
@@ -22,154 +27,17 @@ FRAME_LOG = """(() => {
   return orvaneFrameKeys.length;
 })()"""
 
-SHIFT = "\ue008"
-
-
 def keys_of(mask):
     return frozenset(name for n, name in enumerate(browsers.HELD_KEY_BITS) if mask >> n & 1)
-
-
-class DevToolsInput:
-    """Chromium's own input events, over the DevTools protocol."""
-
-    def __init__(self, page):
-        self.page = page.tab
-        self.touch = False
-        self.mouse = None
-
-    def down(self, points, kind="mouse", shift=False):
-        if kind == "touch":
-            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            self.page.send("Input.dispatchTouchEvent", type="touchStart",
-                           touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
-            self.touch = True
-            return
-        (x, y), = points
-        self.kind = kind
-        modifiers = 8 if shift else 0
-        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, modifiers=modifiers, pointerType=kind)
-        self.page.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1,
-                       modifiers=modifiers, pointerType=kind)
-        self.mouse = (x, y, modifiers)
-
-    def move(self, points):
-        if self.touch:
-            self.page.send("Input.dispatchTouchEvent", type="touchMove",
-                           touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
-            return
-        (x, y), = points
-        modifiers = self.mouse[2]
-        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1,
-                       modifiers=modifiers, pointerType=self.kind)
-        self.mouse = (x, y, modifiers)
-
-    def up(self):
-        if self.touch:
-            self.page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            self.touch = False
-        elif self.mouse:
-            x, y, modifiers = self.mouse
-            self.page.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1,
-                           modifiers=modifiers, pointerType=self.kind)
-            self.mouse = None
-
-    def cancel(self):
-        self.page.send("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
-        self.touch = False
-
-    def hover(self, point):
-        x, y = point
-        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
-
-    def wheel(self, point, delta_y):
-        x, y = point
-        self.page.send("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta_y)
-
-    def double_tap(self, point, kind):
-        x, y = point
-        if kind == "touch":
-            self.page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            for _ in range(2):
-                self.page.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[dict(x=x, y=y, id=0)])
-                self.page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            return
-        self.page.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
-        for count in (1, 2):
-            for kind_ in ("mousePressed", "mouseReleased"):
-                self.page.send("Input.dispatchMouseEvent", type=kind_, x=x, y=y, button="left", clickCount=count)
-
-
-def actions_keys(kind):
-    """Shift down or up, as WebDriver's key actions."""
-    return [{"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": SHIFT}]}]
-
-
-class ActionsInput:
-    """WebDriver's input actions: over BiDi in Firefox, over classic WebDriver in WebKitGTK."""
-
-    def __init__(self, page):
-        self.perform = page.tab.perform
-        self.pointers = []
-
-    def pointer(self, n, kind, steps):
-        return {"type": "pointer", "id": "%s%d" % (kind, n), "parameters": {"pointerType": kind}, "actions": steps}
-
-    def down(self, points, kind="mouse", shift=False):
-        actions = [self.pointer(n, kind, [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"},
-                                          {"type": "pointerDown", "button": 0}])
-                   for n, (x, y) in enumerate(points)]
-        if shift:
-            actions += actions_keys("keyDown")
-        self.perform(actions)
-        self.pointers = [(n, kind) for n in range(len(points))]
-        self.shift = shift
-
-    def move(self, points):
-        self.perform([self.pointer(n, kind, [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}])
-                      for (n, kind), (x, y) in zip(self.pointers, points)])
-
-    def up(self):
-        actions = [self.pointer(n, kind, [{"type": "pointerUp", "button": 0}]) for n, kind in self.pointers]
-        if getattr(self, "shift", False):
-            actions += actions_keys("keyUp")
-            self.shift = False
-        self.perform(actions)
-        self.pointers = []
-
-    def hover(self, point):
-        x, y = point
-        self.perform([self.pointer(0, "mouse", [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}])])
-
-    def wheel(self, point, delta_y):
-        x, y = point
-        sent = delta_y
-        if Options.engine == "webkit":
-            # WebKitWebDriver's wheel event carries the scroll asked for less the one asked for before.
-            sent = delta_y + getattr(self, "wheel_sent", 0)
-            self.wheel_sent = sent
-        self.perform([{"type": "wheel", "id": "wheel", "actions": [
-            {"type": "scroll", "x": int(x), "y": int(y), "deltaX": 0, "deltaY": sent, "origin": "viewport"}]}])
-
-    def double_tap(self, point, kind):
-        x, y = point
-        steps = [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport"}]
-        steps += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}] * 2
-        self.perform([self.pointer(9, kind, steps)])
 
 
 class GestureCase(PageCase):
     """Each test gets a fresh browser on the test page, in the sparse cloud, with the frames' keys logged."""
 
     SCENE = "3"
-    # The engines whose automation has what the case needs, and what is left out elsewhere.
-    ENGINES = ("chromium", "firefox", "webkit")
-    LEFT_OUT = ""
 
     def setUp(self):
-        if Options.engine not in self.ENGINES:
-            self.skipTest(self.LEFT_OUT)
         super().setUp()
-        self.input = DevToolsInput(self.page) if Options.engine == "chromium" else ActionsInput(self.page)
         self.start_scene(self.SCENE)
         self.page.evaluate(FRAME_LOG)
         x, y, w, h = self.page.box("#canvas")
@@ -183,14 +51,14 @@ class GestureCase(PageCase):
     # later, and on a loaded machine two moves sent apart may otherwise come in one frame.
 
     def down(self, points, kind="mouse", shift=False):
-        self.inputs("pointerdown", len(points), lambda: self.input.down(points, kind, shift))
+        self.inputs("pointerdown", len(points), lambda: self.page.press_at(points, [kind] * len(points), shift))
         self.pressed = len(points)
 
     def move(self, points):
-        self.inputs("pointermove", len(points), lambda: self.input.move(points))
+        self.inputs("pointermove", len(points), lambda: self.page.move_to(points))
 
     def up(self):
-        self.inputs("pointerup", self.pressed, self.input.up)
+        self.inputs("pointerup", self.pressed, self.page.release)
         self.pressed = 0
 
     def cross(self, points):
@@ -255,13 +123,13 @@ POINTERS = {"chromium": ["mouse", "pen", "touch"], "firefox": ["mouse", "touch"]
 class DragTest(GestureCase):
 
     def test_a_drag_holds_its_arrow_in_each_frame_it_moves(self):
-        for kind in POINTERS[Options.engine]:
-            for way, key in ONE_POINTER:
-                with self.subTest(kind=kind, way=way):
-                    crossing, found = self.drag([self.centre], way, kind)
-                    self.assertEqual(crossing, [], "the way through the dead zone moved")
-                    self.assertEqual(found, [[frozenset({key})]] * 4)
+        for kind, (way, key) in in_turn(POINTERS[Options.engine], ONE_POINTER):
+            with self.subTest(kind=kind, way=way):
+                crossing, found = self.drag([self.centre], way, kind)
+                self.assertEqual(crossing, [], "the way through the dead zone moved")
+                self.assertEqual(found, [[frozenset({key})]] * 4)
 
+    @engines(LOGIC_ENGINE)
     def test_a_tap_and_a_move_inside_the_dead_zone_do_nothing(self):
         start = self.logged()
         self.down([self.centre])
@@ -276,12 +144,13 @@ class DragTest(GestureCase):
         self.assert_nothing_held(start)
 
     def test_shift_drag_turns_through_the_fourth_dimension(self):
-        for way, key in TURNS:
+        for _, (way, key) in in_turn(["mouse"], TURNS):
             with self.subTest(way=way):
                 crossing, found = self.drag([self.centre], way, "mouse", shift=True)
                 self.assertEqual(crossing, [])
                 self.assertEqual(found, [[frozenset({key})]] * 4)
 
+    @engines(LOGIC_ENGINE)
     def test_a_held_key_stays_held_through_a_drag_of_its_own_way(self):
         self.page.key_down("Right")
         self.assert_held({"Right"}, "Right held")
@@ -318,38 +187,37 @@ class WheelTest(GestureCase):
         for delta, key in ((100, "KP_Add"), (-100, "KP_Subtract")):
             with self.subTest(delta=delta):
                 start = self.logged()
-                self.input.wheel(self.centre, delta)
+                self.page.wheel(self.centre, delta)
                 self.assertEqual(self.held_frames_since(start), [frozenset({key})] * 5)
 
     def test_leaving_the_canvas_drops_the_wheels_frames_to_come(self):
-        self.input.hover(self.centre)
-        self.input.wheel(self.centre, 2000)
+        self.page.hover(self.centre)
+        self.page.wheel(self.centre, 2000)
         self.browser.wait(lambda: "KP_Add" in browsers.held_keys(self.page), "keypad + from the wheel")
         x, y, w, h = self.box
-        self.input.hover((self.centre[0], int(y + h + 30)))
+        self.page.hover((self.centre[0], int(y + h + 30)))
         start = self.logged()
         frames = self.frames_since(start, 8)
         self.assertEqual([f for f in frames[2:] if f], [], "the wheel went on after leaving")
 
 
+# WebKitGTK's automation has no touch: there the turns are a Shift drag, and no pinch.
+@engines("chromium", "firefox")
 class TwoFingerTest(GestureCase):
-
-    ENGINES = ("chromium", "firefox")
-    LEFT_OUT = "WebKitGTK's automation has no touch: there the turns are a Shift drag, and no pinch"
 
     def fingers(self, spread=40):
         x, y = self.centre
         return [(x - spread, y), (x + spread, y)]
 
     def test_two_fingers_dragged_turn_angles_1_and_2(self):
-        for way, key in TURNS:
+        for _, (way, key) in in_turn(["touch"], TURNS):
             with self.subTest(way=way):
                 crossing, found = self.drag(self.fingers(), way, "touch")
                 self.assertEqual(crossing, [])
                 self.assertEqual(found, [[frozenset({key})]] * 4)
 
     def test_a_pinch_moves_nearer_and_farther(self):
-        for apart, key in ((1, "KP_Subtract"), (-1, "KP_Add")):
+        for _, (apart, key) in in_turn(["touch"], [(1, "KP_Subtract"), (-1, "KP_Add")]):
             with self.subTest(apart=apart):
                 points = self.fingers()
                 self.down(points, "touch")
@@ -364,16 +232,16 @@ class TwoFingerTest(GestureCase):
                 self.up()
                 self.assertEqual(found, [[frozenset({key})]] * 4)
 
+    # Only DevTools sends a touch cancel.
+    @engines("chromium")
     def test_a_cancelled_touch_lets_go(self):
-        if Options.engine != "chromium":
-            self.skipTest("only DevTools sends a touch cancel")
         points = self.fingers()
         self.down(points, "touch")
         points = [(x + 10, y) for x, y in points]
         self.cross(points)
         found, points = self.steps_of(points, (6, 0), times=1)
         self.assertEqual(found, [[frozenset({"q"})]])
-        self.inputs("pointercancel", len(points), self.input.cancel)
+        self.inputs("pointercancel", len(points), self.page.cancel)
         start = self.logged()
         self.down(points, "touch")
         self.up()
@@ -393,11 +261,11 @@ class DoubleTapTest(GestureCase):
                 self.frames_since(start, 10)
                 self.inputs("keyup", 1, lambda: self.page.key_up("q"))
                 start = self.logged()
-                self.input.double_tap(self.centre, kind)
+                self.page.double_tap(self.centre, kind)
                 self.assertEqual(self.held_frames_since(start), [frozenset({"KP_0"})])
                 self.assert_arrays(self.captured()[0], a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
                                                                texcoord=a.scene_start_texcoord()))
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

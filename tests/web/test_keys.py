@@ -2,7 +2,7 @@
 """The keyboard's keys in key_state, the turn they drive, keypad 0's reset and Escape."""
 
 
-from testkit import browsers, console, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures
+from testkit import browsers, console, expected_gl as g, gl_arrays as a, math4d as m, pictures, suite
 from testkit.page_suite import PageCase
 
 
@@ -76,4 +76,4 @@ class KeysTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

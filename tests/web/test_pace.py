@@ -3,7 +3,7 @@
 on the info screen and in scene 1, against the 10 ms schedule (testkit.pace); and the turn the
 page gets in the middle of its start-up."""
 
-from testkit import pace, page_suite
+from testkit import pace, suite
 from testkit.page_suite import PageCase
 
 # Keeps performance.now() of each clear of the page's WebGL context (GLctx, whose own clear the page's
@@ -52,4 +52,4 @@ class StartUpTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

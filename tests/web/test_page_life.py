@@ -11,7 +11,7 @@ in WebKitGTK (classic WebDriver has no tabs that hide each other there).
 import os
 import time
 
-from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs
+from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs, suite
 from testkit.page_suite import Options, PageCase
 
 LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
@@ -30,7 +30,7 @@ class ContextLossTest(PageCase):
 
     def lose_and_restore(self):
         """Takes the context away and gives it back; the page's words while it was gone."""
-        self.page.evaluate("window.orvaneLoss = %s; orvaneLoss.loseContext()" % LOSE)
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % LOSE)
         said = self.page.wait_for(FAILURE, what="the page saying the context is lost")
         frames = browsers.frames(self.page)
         # While it is gone the program draws nothing.
@@ -151,4 +151,4 @@ class HiddenPageTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

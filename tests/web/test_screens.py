@@ -4,8 +4,8 @@
 import os
 import unittest
 
-from testkit import browsers, console, expected_gl as g, gl_arrays as a, page_server, page_suite, pictures
-from testkit.page_suite import Options, PageCase, only_in_chromium, wait_for_scene
+from testkit import browsers, console, expected_gl as g, gl_arrays as a, page_server, pictures, suite
+from testkit.page_suite import LOGIC_ENGINE, Options, PageCase, engines, wait_for_scene
 
 
 def assert_info_screen(test, shot):
@@ -50,7 +50,7 @@ class InfoScreenTest(PageCase):
     def test_pictures_in_the_top_of_the_left_half_and_black_elsewhere(self):
         assert_info_screen(self, self.page.screenshot())
 
-    @only_in_chromium
+    @engines(LOGIC_ENGINE)
     def test_info_frame_arrays(self):
         frame = self.captured()[0]
         self.assert_arrays(frame, a.draws(g.info_frame(1, 2)))
@@ -138,4 +138,4 @@ class LoadingTest(unittest.TestCase):
         self.assertTrue(page.evaluate("document.getElementById('status').hidden"))
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

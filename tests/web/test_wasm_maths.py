@@ -6,10 +6,13 @@ import random
 import struct
 import sys
 
-from testkit import browsers, gl_arrays as a, math4d as m, page_suite
-from testkit.page_suite import PageCase, only_in_chromium
+from testkit import browsers, gl_arrays as a, math4d as m, suite
+from testkit.page_suite import PageCase
 
-@only_in_chromium
+# What the wasm computes is the same in every engine.
+ENGINES = ("chromium",)
+
+
 class ProjectionMathsTest(PageCase):
     """The program's projection run in the browser against the reference, bit for bit, far beyond the scenes.
 
@@ -68,7 +71,6 @@ def takes_pow(depth):
     return ((bits & 0x1fffffff) - (0x10000000 - 4)) % (1 << 64) <= 8 or not depth > -126
 
 
-@only_in_chromium
 class PowerOfTwoTest(PageCase):
     """2^depth in the browser: exp2, the fast path, has glibc's bits; pow, the fallback, may not.
 
@@ -105,4 +107,4 @@ class PowerOfTwoTest(PageCase):
 
 
 if __name__ == "__main__":
-    page_suite.main()
+    suite.main()

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 #include "platform/key_state.h"
 #include "web/gl/fixed_function.h"
 #include "web/gl/immediate.h"

@@ -89,8 +89,9 @@ class Tab:
         self.channel = channel
         self.console = []      # console.log lines in order
         self.errors = []       # exceptions and console.error lines
-        self.touches = None
-        self.mouse = None
+        # The fingers down, or the mouse's or pen's event parameters and place while it is down.
+        self.touches = 0
+        self.mouse = self.mouse_at = None
         self.send("Runtime.enable")
         self.send("Page.enable")
 
@@ -146,37 +147,64 @@ class Tab:
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
                   mobile=mobile)
 
-    def press(self, points, kinds):
+    # Pointers: one mouse or pen (a mouse event of that pointer type, with Shift as a modifier), or fingers.
+
+    def touch(self, kind, points):
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
+
+    def mouse_event(self, kind, x, y, **params):
+        self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, **params)
+
+    def down(self, points, kinds, shift):
         if set(kinds) == {"touch"}:
-            self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            self.send("Input.dispatchTouchEvent", type="touchStart",
-                      touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
-            self.touches = points
+            self.touch("touchStart", points)
+            self.touches = len(points)
             return
-        if kinds != ["mouse"]:
-            raise procs.KitError("Chromium presses with fingers or with one mouse, not %r" % kinds)
+        if len(kinds) != 1:
+            raise procs.KitError("Chromium presses with fingers or with one mouse or pen, not %r" % kinds)
         (x, y), = points
-        self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
-        self.send("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
-        self.mouse = (x, y)
+        self.mouse = dict(modifiers=8 if shift else 0, pointerType=kinds[0])
+        self.mouse_event("mouseMoved", x, y, **self.mouse)
+        self.mouse_event("mousePressed", x, y, button="left", clickCount=1, **self.mouse)
+        self.mouse_at = (x, y)
 
-    def move_pointers(self, x, y):
+    def move(self, points):
         if self.touches:
-            self.touches = [(x, y)] * len(self.touches)
-            self.send("Input.dispatchTouchEvent", type="touchMove",
-                      touchPoints=[dict(x=x, y=y, id=n) for n in range(len(self.touches))])
+            self.touch("touchMove", points)
         if self.mouse:
-            self.send("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left", buttons=1)
-            self.mouse = (x, y)
+            (x, y), = points
+            self.mouse_event("mouseMoved", x, y, button="left", buttons=1, **self.mouse)
+            self.mouse_at = (x, y)
 
-    def release(self):
+    def up(self):
         if self.touches:
             self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            self.touches = None
+            self.touches = 0
         if self.mouse:
-            x, y = self.mouse
-            self.send("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+            self.mouse_event("mouseReleased", *self.mouse_at, button="left", clickCount=1, **self.mouse)
             self.mouse = None
+
+    def cancel(self):
+        self.send("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        self.touches = 0
+
+    def hover(self, point):
+        self.mouse_event("mouseMoved", *point)
+
+    def wheel(self, point, delta_y):
+        self.mouse_event("mouseWheel", *point, deltaX=0, deltaY=delta_y)
+
+    def double_tap(self, point, kind):
+        if kind == "touch":
+            for _ in range(2):
+                self.touch("touchStart", [point])
+                self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            return
+        self.mouse_event("mouseMoved", *point)
+        for count in (1, 2):
+            for event in ("mousePressed", "mouseReleased"):
+                self.mouse_event(event, *point, button="left", clickCount=count, pointerType=kind)
 
     def close(self):
         self.channel.close()

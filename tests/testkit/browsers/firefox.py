@@ -82,7 +82,8 @@ class Tab:
         self.console = []
         self.errors = []
         pointers = actions.Pointers(self.perform)
-        self.press, self.move_pointers, self.release = pointers.press, pointers.move, pointers.release
+        self.down, self.move, self.up, self.cancel = pointers.down, pointers.move, pointers.up, pointers.cancel
+        self.hover, self.wheel, self.double_tap = pointers.hover, pointers.wheel, pointers.double_tap
 
     def send(self, method, **params):
         result = self.bidi.send(method, **params)

@@ -262,6 +262,7 @@ class Page:
         self.tab = tab
         self.console = tab.console
         self.errors = tab.errors
+        self.pressed = 0
         browser.describe = self.state
 
     def step(self, what, bound=None):
@@ -345,17 +346,46 @@ class Page:
         """The window's inner size; mobile as a phone, where the engine can: the viewport tag counts, touch is on."""
         self.tab.set_viewport(width, height, mobile)
 
+    # Pointers, the same in every engine: "mouse", "pen" or "touch" (fingers), as far as its automation has them.
+
     def press(self, selectors, kinds=("mouse",)):
-        """Holds each element down with its own pointer of the kind beside it ("mouse", "touch" or "pen")."""
-        self.tab.press([self.centre(sel) for sel in selectors], list(kinds))
+        """Holds each element down with its own pointer of the kind beside it."""
+        self.press_at([self.centre(sel) for sel in selectors], kinds)
+
+    def press_at(self, points, kinds=("mouse",), shift=False):
+        """Puts a pointer of the kind beside it down on each point of the viewport, with Shift held where asked."""
+        self.tab.down(points, list(kinds), shift)
+        self.pressed = len(points)
+
+    def move_to(self, points):
+        """Moves the pressed pointers, each to its point, still pressed."""
+        self.tab.move(points)
 
     def move_pointers(self, x, y):
-        """Moves the pressed pointers to (x, y) in the viewport, still pressed."""
-        self.tab.move_pointers(x, y)
+        """Moves the pressed pointers all to (x, y) in the viewport, still pressed."""
+        self.tab.move([(x, y)] * self.pressed)
 
     def release(self):
-        """Lifts the pointers that press() put down."""
-        self.tab.release()
+        """Lifts the pointers that were put down (and Shift with them)."""
+        self.tab.up()
+        self.pressed = 0
+
+    def cancel(self):
+        """Cancels the touch of the fingers down (DevTools alone can)."""
+        self.tab.cancel()
+        self.pressed = 0
+
+    def hover(self, point):
+        """Moves the mouse, not pressed, to the point."""
+        self.tab.hover(point)
+
+    def wheel(self, point, delta_y):
+        """One wheel event of delta_y pixels over the point."""
+        self.tab.wheel(point, delta_y)
+
+    def double_tap(self, point, kind):
+        """Two taps (or clicks) of one pointer of the kind on the point."""
+        self.tab.double_tap(point, kind)
 
     def close(self):
         self.tab.close()

@@ -109,17 +109,19 @@ class Tab:
         self.driver = driver
         self.console = []
         self.errors = []
-        pointers = actions.Pointers(self.perform)
-        self.press, self.move_pointers, self.release = pointers.press, pointers.move, pointers.release
+        pointers = actions.Pointers(self.perform, wheel_from_last=True)
+        self.down, self.move, self.up, self.cancel = pointers.down, pointers.move, pointers.up, pointers.cancel
+        self.hover, self.wheel, self.double_tap = pointers.hover, pointers.wheel, pointers.double_tap
 
     def perform(self, sequences):
         self.driver.call("POST", "/actions", {"actions": sequences})
 
     def evaluate(self, expression):
         # Awaited when it is a promise; errors come back as values, WebDriver's own would only say "error".
-        script = ("return Promise.resolve().then(() => (0, eval)(arguments[0]))"
-                  ".then(v => ({v: v === undefined ? null : v}), e => ({e: String(e && e.stack || e)}));")
-        result = self.driver.call("POST", "/execute/sync", {"script": script, "args": [expression]}, retry=True)
+        # The expression is part of the script, not eval'd: the page's content security policy refuses eval.
+        script = ("return Promise.resolve().then(() => (\n%s\n))"
+                  ".then(v => ({v: v === undefined ? null : v}), e => ({e: String(e && e.stack || e)}));" % expression)
+        result = self.driver.call("POST", "/execute/sync", {"script": script, "args": []}, retry=True)
         if "e" in result:
             raise procs.KitError("%s: %s" % (expression, result["e"]))
         return result["v"]

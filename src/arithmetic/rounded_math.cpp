@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/rounded_math.h"
+#include "arithmetic/rounded_math.h"
 
 namespace rounded_math {
 
@@ -46,25 +46,9 @@ static float power_of_two_slowly(double d)
     return ours ? float(power) : library_power_of_two(d);
 }
 
-SinesCosines sines_cosines_slowly(float a, float b)
-{
-    SinesCosines result;
-    float sine, cosine;
-    sine_cosine_slowly(a, sine, cosine);
-    result.sine[0] = sine, result.cosine[0] = cosine;
-    sine_cosine_slowly(b, sine, cosine);
-    result.sine[1] = sine, result.cosine[1] = cosine;
-    return result;
-}
-
 void sines_cosines_slowly(const float* angles, float* sines, float* cosines, int lanes)
 {
     for (int lane = 0; lane < lanes; ++lane) sine_cosine_slowly(angles[lane], sines[lane], cosines[lane]);
-}
-
-Float2 powers_of_two_slowly(Double2 d)
-{
-    return Float2{power_of_two_slowly(d[0]), power_of_two_slowly(d[1])};
 }
 
 void powers_of_two_slowly(const double* depths, float* powers, int lanes)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 
-#include "geometry/map_linear.h"
+#include "arithmetic/map_linear.h"
 
 Vec4::Vec4(float x, float y, float z, float w) : x(x), y(y), z(z), w(w) {}
 

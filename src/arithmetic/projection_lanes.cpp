@@ -2,9 +2,9 @@
 // The projections in groups, compiled once per CPU path: the same source in
 // the widest registers of each. Everything the paths share is inlined into
 // them, so each is whole in its own instruction set.
-#include "geometry/projection_lanes.h"
+#include "arithmetic/projection_lanes.h"
 
-#include "geometry/projection_formula.h"
+#include "arithmetic/projection_formula.h"
 
 namespace {
 
@@ -128,26 +128,36 @@ struct LaneFunctions {
     }                                                                                                             \
     constexpr LaneFunctions name##_functions = {project_##name, sines_cosines_##name, powers_of_two_##name};
 
-#if defined(__AVX512F__)
-LANE_PATH(build_target, , Double16)
-#elif defined(__AVX2__) || defined(__aarch64__)
-LANE_PATH(build_target, , Double8)
-#else
-LANE_PATH(build_target, , Double4)
-#endif
-#if ORVANE_LANES_CHOSEN_AT_RUN_TIME
+// The paths of kLanePaths (arithmetic/lane_path.h), in its order.
+#if defined(__x86_64__) && defined(__AVX512F__)
+LANE_PATH(avx512, , Double16)
+constexpr LaneFunctions kFunctions[] = {avx512_functions};
+#elif defined(__x86_64__) && defined(__AVX2__)
+LANE_PATH(avx2, , Double8)
+LANE_PATH(avx512, __attribute__((target("avx512f"))), Double16)
+constexpr LaneFunctions kFunctions[] = {avx2_functions, avx512_functions};
+#elif defined(__x86_64__)
+LANE_PATH(sse2, , Double4)
 LANE_PATH(avx2, __attribute__((target("avx2"))), Double8)
 LANE_PATH(avx512, __attribute__((target("avx512f"))), Double16)
+constexpr LaneFunctions kFunctions[] = {sse2_functions, avx2_functions, avx512_functions};
+#elif defined(__aarch64__)
+LANE_PATH(neon, , Double8)
+constexpr LaneFunctions kFunctions[] = {neon_functions};
+#else
+LANE_PATH(generic, , Double4)
+constexpr LaneFunctions kFunctions[] = {generic_functions};
 #endif
+static_assert(sizeof kFunctions / sizeof kFunctions[0] == sizeof kLanePaths / sizeof kLanePaths[0],
+              "one set of functions for each path that the build carries");
 
+// The functions of a path this build carries; for another, those of the
+// narrowest, which every CPU of the target runs.
 const LaneFunctions& functions_of(LanePath path)
 {
-#if ORVANE_LANES_CHOSEN_AT_RUN_TIME
-    if (path == LanePath::avx2) return avx2_functions;
-    if (path == LanePath::avx512) return avx512_functions;
-#endif
-    (void)path;
-    return build_target_functions;
+    for (std::size_t i = 0; i < sizeof kLanePaths / sizeof kLanePaths[0]; ++i)
+        if (kLanePaths[i] == path) return kFunctions[i];
+    return kFunctions[0];
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 
 #include <GL/gl.h>
 
-#include "geometry/vec4.h"
+#include "arithmetic/vec4.h"
 
-// A vertex projected elsewhere (geometry/projection_lanes.h), with one glVertex3f.
+// A vertex projected elsewhere (arithmetic/projection_lanes.h), with one glVertex3f.
 inline void emit_vertex(const Vertex3& v)
 {
     glVertex3f(v.x, v.y, v.z);

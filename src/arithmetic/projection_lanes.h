@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "geometry/lane_path.h"
-#include "geometry/vec4.h"
+#include "arithmetic/lane_path.h"
+#include "arithmetic/vec4.h"
 
 // Sixteen projections side by side: each lane performs the operations of
 // Vec4::projected, in the same order, with its own sines, cosines and power
@@ -30,7 +30,7 @@ struct LaneVertices {
     Vertex3 operator[](int lane) const { return {x[lane], y[lane], z[lane]}; }
 };
 
-// The group's vertices on the chosen path (geometry/lane_path.h).
+// The group's vertices on the chosen path (arithmetic/lane_path.h).
 void project_lanes(const ProjectionLanes& lanes, LaneVertices& vertices);
 
 // The same on the given path, and its sines, cosines and powers of two

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "geometry/rounded_math.h"
+#include "arithmetic/rounded_math.h"
 
 // The depth d = u . p and the screen coordinates e . p before scaling: the
 // same operations in double or in each lane of a vector, the point's

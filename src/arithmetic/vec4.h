@@ -41,10 +41,10 @@ struct Vec4 {
     // computed side by side, each as projected computes it.
     void projected_pair(float a1, float a2, float a3, float b1, float b2, float b3, Vertex3& first,
                         Vertex3& second) const;
-    // Emits the projected vertex with one glVertex3f (geometry/vec4_emit.h).
+    // Emits the projected vertex with one glVertex3f (scenes/vec4_emit.h).
     inline void project_vertex(float angle1, float angle2, float angle3) const;
     // Two project_vertex calls in a row with the same angles, each vertex
-    // projected on its own, side by side: two glVertex3f (geometry/vec4_emit.h).
+    // projected on its own, side by side: two glVertex3f (scenes/vec4_emit.h).
     inline void project_vertex_twice(float angle1, float angle2, float angle3) const;
 
     // The colour of this point: 1 minus x, y and z, with the given alpha.
@@ -52,6 +52,6 @@ struct Vec4 {
     {
         return {float(1.0 - double(x)), float(1.0 - double(y)), float(1.0 - double(z)), alpha};
     }
-    // Sets that colour with one glColor4f (geometry/vec4_emit.h).
+    // Sets that colour with one glColor4f (scenes/vec4_emit.h).
     inline void color_from_position(float alpha) const;
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/view_angles.h"
+#include "scenes/view_angles.h"
 
 #include "platform/key_state.h"
 

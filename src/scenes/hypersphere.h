@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/vec4.h"
+#include "arithmetic/hypersphere_shape.h"
 
 // Scenes 2 and 3: a fixed cloud of points on the 3-sphere of radius 2, each
 // drawn as a dot with a fading trail through the views of earlier frames.
@@ -19,6 +19,7 @@ public:
     float* angle2_history;
     float* angle3_history;
 
+    // The points of arithmetic/hypersphere_shape.h, the histories all 0.
     Hypersphere(std::uint8_t resolution, std::uint8_t trail_step, std::uint16_t history_length);
     ~Hypersphere();
     Hypersphere(const Hypersphere&) = delete;
@@ -35,38 +36,3 @@ public:
     // The history entry under which the point's vertex j of those is projected.
     unsigned drawn_vertex_entry(unsigned j) const { return j / 2 * trail_step; }
 };
-
-// Fills entries 0 to 2n-2 of a table of 2n steps for the grid walk: a ramp
-// from -0.25/n to 4.25/n, then the ramp mirrored without its entry 0.
-void fill_grid_steps(float* steps, std::uint8_t n);
-
-// Calls visit(v) for each value v of one grid axis: from -2.0, adding the
-// steps from entry 1 on in float, while v is at most 2.0.
-template <class Visit>
-void walk_grid_axis(const float* steps, std::uint8_t n, Visit visit)
-{
-    const unsigned filled = n > 0 ? 2u * n - 1 : 0;
-    float v = -2.0f;
-    for (unsigned k = 1;; ++k) {
-        visit(v);
-        if (k >= filled) break;
-        v = v + steps[k];
-        if (!(v <= 2.0f)) break;
-    }
-}
-
-// The alpha of a trail's vertex k frames back: from 1 at the point to 0 at
-// the end of the history.
-inline float trail_alpha(unsigned k, unsigned history_length)
-{
-    return float(1.0 - double(k) / double(history_length - 1));
-}
-
-// Calls sample(k, alpha) for each history entry k that a trail passes through.
-template <class Sample>
-void for_each_trail_sample(unsigned trail_step, unsigned history_length, Sample sample)
-{
-    // A step of 0 would never advance; it takes no samples.
-    if (trail_step == 0) return;
-    for (unsigned k = trail_step; k < history_length; k += trail_step) sample(k, trail_alpha(k, history_length));
-}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "geometry/map_linear.h"
+#include "arithmetic/map_linear.h"
 
 double map_linear(float a, float b, float c, float d, float e)
 {

@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
-// What the hypercube does each frame: turn by the held keys, draw through GL.
-#include "geometry/hypercube.h"
+// Scene 1: built from the cube's shape; each frame it turns by the held keys
+// and draws through GL.
+#include "scenes/hypercube.h"
 
 #include <GL/gl.h>
 
-#include "geometry/projection_lanes.h"
-#include "geometry/vec4_emit.h"
-#include "geometry/view_angles.h"
+#include "arithmetic/projection_lanes.h"
+#include "scenes/vec4_emit.h"
+#include "scenes/view_angles.h"
+
+Hypercube::Hypercube()
+    : vertices(hypercube_vertices()), edges(hypercube_edges(vertices)), faces(hypercube_faces(vertices))
+{
+}
+
+const Vec4& Hypercube::drawn_vertex(std::size_t i) const
+{
+    const std::size_t edge_ends = 2 * edges.size();
+    if (i < edge_ends) {
+        const Edge& edge = edges.at(i / 2);
+        return vertices.at(i % 2 ? edge.high : edge.low);
+    }
+    return vertices.at(faces.at((i - edge_ends) / 4).corners[(i - edge_ends) % 4]);
+}
 
 void Hypercube::update()
 {

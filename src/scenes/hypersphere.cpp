@@ -1,14 +1,43 @@
 // SPDX-License-Identifier: MIT
-// What the cloud does each frame: shift the histories and turn by the held
-// keys, draw every point and its trail through GL.
-#include "geometry/hypersphere.h"
+// Scenes 2 and 3: built from the cloud's points; each frame they shift the
+// histories and turn by the held keys, and draw every point and its trail
+// through GL.
+#include "scenes/hypersphere.h"
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <memory>
 
-#include "geometry/projection_lanes.h"
-#include "geometry/vec4_emit.h"
-#include "geometry/view_angles.h"
+#include "arithmetic/projection_lanes.h"
+#include "scenes/vec4_emit.h"
+#include "scenes/view_angles.h"
+
+Hypersphere::Hypersphere(std::uint8_t resolution, std::uint8_t trail_step, std::uint16_t history_length)
+    : resolution(resolution), trail_step(trail_step), history_length(history_length),
+      points(hypersphere_points(resolution)), angle1_history(nullptr), angle2_history(nullptr),
+      angle3_history(nullptr)
+{
+    std::unique_ptr<float[]> h1(new float[history_length]());
+    std::unique_ptr<float[]> h2(new float[history_length]());
+    std::unique_ptr<float[]> h3(new float[history_length]());
+    angle1_history = h1.release();
+    angle2_history = h2.release();
+    angle3_history = h3.release();
+}
+
+Hypersphere::~Hypersphere()
+{
+    delete[] angle1_history;
+    delete[] angle2_history;
+    delete[] angle3_history;
+}
+
+unsigned Hypersphere::drawn_vertices_per_point() const
+{
+    unsigned samples = 0;
+    for_each_trail_sample(trail_step, history_length, [&](unsigned, float) { ++samples; });
+    return 2 + 2 * samples;
+}
 
 // Entry k takes entry k-1, from the end down; one block move per history.
 void Hypersphere::update()

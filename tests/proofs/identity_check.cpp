@@ -23,7 +23,10 @@
 // --two-lanes no: only the lanes, for a proof of one more lane path.
 // Prints the number of inputs compared and of mismatches, how often the
 // library was asked, and how far our unrounded values lay from the library's;
-// exit status 1 on any mismatch. At most --threads threads (default 4).
+// exit status 1 on any mismatch. At most --threads threads (default 4). The
+// first line names the lane paths the build carries, those checked and the
+// one the models take; ORVANE_LANES narrows them, and a path this CPU does
+// not run is refused there (status 4).
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -37,10 +40,10 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/hypercube.h"
-#include "geometry/hypersphere.h"
-#include "geometry/projection_lanes.h"
-#include "geometry/rounded_math.h"
+#include "arithmetic/hypercube_shape.h"
+#include "arithmetic/hypersphere_shape.h"
+#include "arithmetic/projection_lanes.h"
+#include "arithmetic/rounded_math.h"
 
 // Called through pointers, so that the compiler cannot merge sin and cos of
 // one angle into sincos or replace pow here: this is the formula as written.
@@ -237,7 +240,8 @@ static std::uint64_t check_angles(std::uint64_t stride, AngleFigures& figures)
             const std::uint32_t bits[2] = {std::uint32_t(i), std::uint32_t(i) * 0x9e3779b1u};
             float angle[2];
             std::memcpy(angle, bits, sizeof angle);
-            const rounded_math::SinesCosines ours = rounded_math::sines_cosines(angle[0], angle[1]);
+            const auto ours = rounded_math::sines_cosines_in_lanes<rounded_math::Double2>(
+                rounded_math::Float2{angle[0], angle[1]});
             double library[2][2];
             for (int lane = 0; lane < 2; ++lane) {
                 library[lane][0] = library_sin(double(angle[lane]));
@@ -351,11 +355,9 @@ static std::vector<float> reachable_angles(int steps)
 // The scenes' points under reachable angles until n projections are compared.
 static std::uint64_t check_program(std::uint64_t n, std::uint64_t& compared, LaneCounts& lanes)
 {
-    std::vector<Vec4> points;
-    const Hypercube cube;
-    const Hypersphere dense(12, 5, 21), sparse(3, 10, 1001);
-    for (const auto* list : {&cube.vertices, &dense.points, &sparse.points})
-        points.insert(points.end(), list->begin(), list->end());
+    std::vector<Vec4> points = hypercube_vertices();
+    for (const std::vector<Vec4>& cloud : {hypersphere_points(12), hypersphere_points(3)})
+        points.insert(points.end(), cloud.begin(), cloud.end());
     const std::vector<float> angles = reachable_angles(2000);
     std::atomic<std::uint64_t> count{0};
     const std::uint64_t bad = on_threads([&, n](unsigned t, unsigned threads) {
@@ -392,7 +394,7 @@ struct PowerFigures {
 static bool same_powers(double d0, double d1, PowerFigures& figures)
 {
     const rounded_math::Double2 d = {d0, d1};
-    const rounded_math::Float2 ours = rounded_math::powers_of_two(d);
+    const rounded_math::Float2 ours = rounded_math::powers_of_two_in_lanes(d);
     const rounded_math::Double2 unrounded = rounded_math::unrounded_powers_of_two(d);
     bool same = true;
     for (int lane = 0; lane < 2; ++lane) {
@@ -506,6 +508,8 @@ int main(int argc, char** argv)
         if (!strcmp(argv[i], "--lanes")) lanes_argument = argv[i + 1];
         if (!strcmp(argv[i], "--two-lanes")) two_lanes = strcmp(argv[i + 1], "no") != 0;
     }
+    // A path that ORVANE_LANES asks for and this CPU cannot run is refused before anything is printed.
+    const LanePath models_path = chosen_lane_path();
     for (LanePath path : kLanePaths) {
         const bool asked = !strcmp(lanes_argument, "all") || !strcmp(lanes_argument, lane_path_name(path));
         if (asked && lane_path_runs(path)) lane_paths.push_back(path);
@@ -516,9 +520,11 @@ int main(int argc, char** argv)
     }
     if (max_threads < 1) max_threads = 1;
     const auto u = [](std::uint64_t v) { return (unsigned long long)v; };
-    printf("C library: glibc %s, %u threads; lane paths:", gnu_get_libc_version(), thread_count());
+    printf("C library: glibc %s, %u threads; lane paths carried:", gnu_get_libc_version(), thread_count());
+    for (LanePath path : kLanePaths) printf(" %s", lane_path_name(path));
+    printf("; checked:");
     for (LanePath path : lane_paths) printf(" %s", lane_path_name(path));
-    printf(" (the models take %s)%s\n", lane_path_name(chosen_lane_path()),
+    printf(" (the models take %s)%s\n", lane_path_name(models_path),
            two_lanes ? "" : "; the one- and two-lane forms are not checked: their lines count nothing");
 
     AngleFigures angles;

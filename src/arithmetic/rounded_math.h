@@ -10,7 +10,7 @@
 // The rounding test works for any C library whose sin, cos and pow are
 // faithful (less than one double ulp from the true value). Ours are within 5
 // ulps of it: the reduction within 2, the fits' error a fifth of one, their
-// evaluation within 2.5 (bench/identity_check finds at most 3 ulps between
+// evaluation within 2.5 (tests/proofs/identity_check finds at most 3 ulps between
 // ours and this machine's library over every float angle). So the two lie
 // within 6 ulps of each other; we call the library whenever our value lies
 // within kMidpointWindow = 64 ulps of a float midpoint, and elsewhere no
@@ -22,7 +22,7 @@
 #include <cstring>
 
 // Inlined into every caller, so that the lane code of each CPU path
-// (geometry/projection_lanes.cpp) is compiled for that path's registers.
+// (arithmetic/projection_lanes.cpp) is compiled for that path's registers.
 #define ROUNDED_MATH_INLINE inline __attribute__((always_inline))
 
 namespace rounded_math {
@@ -59,6 +59,7 @@ inline bool near_float_midpoint(double v)
 typedef double Double2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef std::uint64_t Bits2 __attribute__((vector_size(16)));
+typedef std::uint32_t Words2 __attribute__((vector_size(8)));
 typedef double Double4 __attribute__((vector_size(32)));
 typedef float Float4 __attribute__((vector_size(16)));
 typedef std::uint64_t Bits4 __attribute__((vector_size(32)));
@@ -79,6 +80,7 @@ template <>
 struct LanesOf<Double2> {
     typedef Float2 Float;
     typedef Bits2 Bits;
+    typedef Words2 Words;
 };
 template <>
 struct LanesOf<Double4> {
@@ -140,6 +142,11 @@ ROUNDED_MATH_INLINE bool any(Bits16 hits)
 {
     return any(Bits8(__builtin_shufflevector(hits, hits, 0, 1, 2, 3, 4, 5, 6, 7) |
                      __builtin_shufflevector(hits, hits, 8, 9, 10, 11, 12, 13, 14, 15)));
+}
+
+ROUNDED_MATH_INLINE bool any(Words2 hits)
+{
+    return (hits[0] | hits[1]) != 0;
 }
 
 ROUNDED_MATH_INLINE bool any(Words4 hits)
@@ -242,28 +249,6 @@ ROUNDED_MATH_INLINE void unrounded_sines_cosines(D a, D& sine, D& cosine)
     cosine = (D)((((Bits)c & ~odd) | ((Bits)s & odd)) ^ cosine_sign);
 }
 
-// The sines and cosines of two angles, lane by lane.
-struct SinesCosines {
-    Float2 sine, cosine;
-};
-
-// Lanes that are not reducible, or lie next to a float midpoint: the library's
-// values there (or, for zeros, sin(+-0) = +-0 and cos(+-0) = 1, exact in every
-// IEC 60559 C library).
-SinesCosines sines_cosines_slowly(float a, float b);
-
-// float(sin(double(a))) and float(cos(double(a))) for the angles a of both
-// lanes, each the same bits as the library's.
-inline SinesCosines sines_cosines(float a, float b)
-{
-    if (__builtin_expect(!(reducible(a) && reducible(b)), 0)) return sines_cosines_slowly(a, b);
-    Double2 sine, cosine;
-    unrounded_sines_cosines(Double2{a, b}, sine, cosine);
-    if (__builtin_expect(any(near_float_midpoints(sine) | near_float_midpoints(cosine)), 0))
-        return sines_cosines_slowly(a, b);
-    return {__builtin_convertvector(sine, Float2), __builtin_convertvector(cosine, Float2)};
-}
-
 // 2^d for |d| <= kPowerLimit: 2^n (exact) times 2^f, f = d - n in [-1/2, 1/2]
 // (exact), 2^f as a degree-11 Chebyshev fit of relative error 2^-55.5, in
 // Estrin's order.
@@ -287,22 +272,12 @@ ROUNDED_MATH_INLINE D unrounded_powers_of_two(D d)
     return p * (D)exponent;
 }
 
-// Lanes outside the evaluated range or next to a float midpoint: pow's values there.
-Float2 powers_of_two_slowly(Double2 d);
-
-// float(pow(2.0, d)) for the depths d of both lanes, each the same bits as the library's.
-inline Float2 powers_of_two(Double2 d)
-{
-    if (__builtin_expect(!(std::fabs(d[0]) <= kPowerLimit && std::fabs(d[1]) <= kPowerLimit), 0))
-        return powers_of_two_slowly(d);
-    const Double2 power = unrounded_powers_of_two(d);
-    if (__builtin_expect(any(near_float_midpoints(power)), 0)) return powers_of_two_slowly(d);
-    return __builtin_convertvector(power, Float2);
-}
-
-// The forms of four, eight or sixteen lanes of the two above, for the projections
-// in groups (geometry/projection_lanes.cpp). The slow paths take arrays, not
-// vectors, so that their calls mean the same to code compiled for any CPU path.
+// float(sin(double(a))) and float(cos(double(a))), and float(pow(2.0, d)),
+// for the angles or depths of two to sixteen lanes, each the same bits as the
+// library's: two for one projection or a pair (arithmetic/projection.cpp), more
+// for the projections in groups (arithmetic/projection_lanes.cpp). The slow
+// paths take arrays, not vectors, so that their calls mean the same to code
+// compiled for any CPU path.
 template <class D>
 struct SinesCosinesOf {
     FloatOf<D> sine, cosine;
