@@ -240,6 +240,8 @@ wait "$test_pid" || test_status=$?
 echo "== Debian 13: $command ended with status $test_status after $(($(date +%s) - test_started)) s; its stages:"
 grep -E '^(== |SDL 1\.2|lintian|appstreamcli|canary|reproducible|purged|benchmarks ran|[0-9]+% tests passed|Total Test time)' \
   "$logs/test.log" || true
+echo "== Debian 13: its stages' seconds"
+sed -n '/^== stages (seconds)$/,/^total /p' "$logs/test.log" | tail -n +2
 if [ "$test_status" -ne 0 ]; then
   echo "== Debian 13: the last 80 lines of $logs/test.log"
   tail -n 80 "$logs/test.log"
