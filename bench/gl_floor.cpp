@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The GL's own cost of a frame: the calls of one recorded frame of a scene
-// (frame_calls.py bin), loaded once and issued again in a tight loop with the
+// (testkit.frame_calls bin), loaded once and issued again in a tight loop with the
 // same arguments, in a window of the real display set-up. Only the decoding
 // of the compact list lies between two calls.
 //
@@ -14,7 +14,7 @@
 #include "bench_scenes.h"
 #include "platform/events.h"
 
-// The opcodes of frame_calls.py, in its order.
+// The opcodes of testkit/frame_calls.py, in its order.
 enum Opcode : std::uint8_t {
     op_begin,
     op_end,

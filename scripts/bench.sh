@@ -51,7 +51,7 @@ if [ -n "$measure" ]; then
     tmp=$measure old="$tmp/against/build/bench"
     for scene in 1 2 3; do
         apitrace trace -o "$tmp/scene$scene.trace" "$bin/frame_bench" --frames 1 --scenes "$scene" >/dev/null 2>&1
-        /usr/bin/python3 bench/frame_calls.py bin "$tmp/scene$scene.trace" "$tmp/scene$scene.calls"
+        /usr/bin/python3 -m testkit.frame_calls bin "$tmp/scene$scene.trace" "$tmp/scene$scene.calls"
     done
     "$bin/frame_bench" --frames 1 --scenes 1 | sed -n 's/^renderer: //p' >"$tmp/renderer"
     for scene in 1 2 3; do

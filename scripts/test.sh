@@ -2,62 +2,118 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails. The Debian 13 stage
-# (scripts/ci/debian13.sh) sets up its roots beside the other stages, runs
-# its suite once they are done, into its own log, and its summary comes at
-# the end.
+# (scripts/ci/debian13.sh) never shares cores with the other stages' tests:
+# with 12 cores or more it runs whole beside them on half of the cores (log:
+# build-debian13/stage.log); with fewer it sets up its roots beside them (log:
+# build-debian13/set-up.log) and runs its suite once they are done. Its
+# summary comes at the end, then a table of the stages' seconds.
 #   ORVANE_WEB=0        leave out the browser stage
 #   ORVANE_DEBIAN13=0   leave out the Debian 13 stage
 set -eu
 cd "$(dirname "$0")/.."
 started=$(date +%s)
-scripts/setup.sh --tests
+times=""
 
-# The Debian 13 stage runs as CTest's debian13_stage, in a build tree of its own so that its CTest
-# run and this one's do not share one.
-cmake -S . -B build-debian13 >/dev/null
-rm -f build-debian13/start
+# stage NAME COMMAND...: one stage, its seconds noted for the table, failed or not.
+stage() {
+  name=$1
+  shift
+  stage_started=$(date +%s)
+  stage_status=0
+  "$@" || stage_status=$?
+  times="$times$name $(($(date +%s) - stage_started))
+"
+  [ "$stage_status" -eq 0 ] || { echo "== stage $name failed (status $stage_status)"; exit "$stage_status"; }
+}
+
+# The table of the stages that ran, also when one failed.
+print_times() {
+  [ -n "$times" ] || return 0
+  echo "== stages (seconds)"
+  printf '%s' "$times" | awk '{ printf "%-26s %6d\n", $1, $2 }'
+  echo "total                      $(($(date +%s) - started))"
+}
+
 debian13=""
+# Ends a Debian 13 set-up still running, then closes the roots it left.
 stop_debian13() {
-  [ -z "$debian13" ] || { kill "$debian13" 2>/dev/null || true; wait "$debian13" 2>/dev/null || true; }
+  status=$?
+  if [ -n "$debian13" ]; then
+    kill "$debian13" 2>/dev/null || true
+    wait "$debian13" 2>/dev/null || true
+    scripts/ci/debian13.sh --close || true
+  fi
+  [ "$status" -eq 0 ] || print_times
 }
 trap stop_debian13 EXIT
 trap 'exit 143' INT TERM
-ORVANE_RUN_DEBIAN13=1 ORVANE_DEBIAN13_START=$PWD/build-debian13/start \
-  ctest --test-dir build-debian13 -L debian13 --no-tests=error -V >build-debian13/stage.log 2>&1 &
-debian13=$!
-echo "== Debian 13 stage started beside this run (log: build-debian13/stage.log)"
+
+stage setup scripts/setup.sh --tests
+mkdir -p build-debian13
+debian13_started=$(date +%s)
+# The CPUs this run may use, one a line (the kernel gives ranges such as 2-14 or 0,1).
+cpus=$(awk '/^Cpus_allowed_list/ {
+  n = split($2, parts, ",")
+  for (i = 1; i <= n; i++) { m = split(parts[i], r, "-"); for (c = r[1]; c <= r[m]; c++) print c }
+}' /proc/self/status)
+count=$(echo "$cpus" | wc -l)
+if [ "$count" -ge 12 ] && scripts/ci/debian13.sh --needed; then
+  beside=1
+  here=$(echo "$cpus" | head -n $((count / 2)) | paste -sd, -)
+  there=$(echo "$cpus" | tail -n +$((count / 2 + 1)) | paste -sd, -)
+  taskset -pc "$here" $$ >/dev/null
+  taskset -c "$there" scripts/ci/debian13.sh >build-debian13/stage.log 2>&1 &
+  debian13=$!
+  echo "== Debian 13 stage on CPUs $there beside this run's on $here (log: build-debian13/stage.log)"
+else
+  beside=0
+  scripts/ci/debian13.sh --set-up >build-debian13/set-up.log 2>&1 &
+  debian13=$!
+  echo "== Debian 13 roots set up beside this run (log: build-debian13/set-up.log)"
+fi
 
 echo "== formatting"
-scripts/lib/check_format.sh
-scripts/lib/check_layers.sh
-scripts/build.sh
+stage format sh -c 'scripts/lib/check_format.sh && scripts/lib/check_layers.sh'
+stage build scripts/build.sh
 
 echo "== unit, end-to-end, install and package tests (ctest -L unit, e2e, install, package)"
 scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
-ORVANE_SDL12=$(scripts/lib/sdl12_library.sh --kind build/orvane) ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
+stage tests env ORVANE_SDL12="$(scripts/lib/sdl12_library.sh --kind build/orvane)" \
+  ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
   ctest --test-dir build -L '^(unit|e2e|install|package)$' --no-tests=error --output-on-failure -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
-scripts/bench.sh --smoke build/bench-smoke.md >/dev/null
+stage bench-smoke sh -c 'scripts/bench.sh --smoke build/bench-smoke.md >/dev/null'
 echo "benchmarks ran: build/bench-smoke.md"
 
-scripts/ci/sanitize.sh
-scripts/ci/robustness.sh
-scripts/ci/builds.sh
-scripts/ci/lanes.sh
-scripts/ci/package.sh
+stage sanitize scripts/ci/sanitize.sh
+stage robustness scripts/ci/robustness.sh
+stage builds scripts/ci/builds.sh
+stage lanes scripts/ci/lanes.sh
+stage package scripts/ci/package.sh
 if [ "${ORVANE_WEB:-1}" = 0 ]; then
   echo "== browser stage: SKIPPED (ORVANE_WEB=0)"
 else
-  scripts/ci/web.sh
+  stage web scripts/ci/web.sh
 fi
 echo "== this release's stages passed in $(($(date +%s) - started)) s"
 
-touch build-debian13/start
 status=0
 wait "$debian13" || status=$?
 debian13=""
-cat build-debian13/stage.log
-[ "$status" -eq 0 ] || { echo "the Debian 13 stage failed (status $status)"; exit 1; }
+if [ "$beside" = 1 ]; then
+  # Its seconds end at its log's last line; they ran beside the stages above.
+  times="${times}(debian13) $(($(stat -c %Y build-debian13/stage.log) - debian13_started))
+"
+  cat build-debian13/stage.log
+  [ "$status" -eq 0 ] || { echo "the Debian 13 stage failed (status $status)"; exit 1; }
+else
+  times="${times}(debian13-set-up) $(($(stat -c %Y build-debian13/set-up.log) - debian13_started))
+"
+  cat build-debian13/set-up.log
+  [ "$status" -eq 0 ] || { echo "the Debian 13 set-up failed (status $status)"; exit 1; }
+  stage debian13 scripts/ci/debian13.sh --run
+fi
+print_times
 echo "== all stages passed in $(($(date +%s) - started)) s"

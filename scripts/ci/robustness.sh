@@ -47,9 +47,9 @@ fi
 # Both single-threaded: the fuzzer runs beside the memcheck session.
 scripts/ci/fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
 fuzz=$!
-echo "== memcheck session (valgrind) and soak (ctest -L robustness)"
+echo "== memcheck session (valgrind) and soak (ctest -L robustness), side by side"
 memcheck=0
-SOAK_SECONDS=$soak_seconds ctest --test-dir "$build" -L robustness --no-tests=error --output-on-failure -V \
+SOAK_SECONDS=$soak_seconds ctest --test-dir "$build" -L robustness --no-tests=error --output-on-failure -V -j2 \
   || memcheck=$?
 fuzzed=0
 wait "$fuzz" || fuzzed=$?

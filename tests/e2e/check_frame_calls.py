@@ -6,7 +6,7 @@ exactly the arguments, that the known-good build made.
     check_frame_calls.py FRAME_BENCH REFERENCE [--save DIR] [--against DIR] [--update] [--sdl-dir DIR]
 
 Each scene's frame is drawn by `FRAME_BENCH --frames 1 --scenes N` under
-`apitrace trace` on an own X server (testkit.xserver) and listed call by call (frame_calls.py text).
+`apitrace trace` on an own X server (testkit.xserver) and listed call by call (testkit.frame_calls).
 REFERENCE holds the call count and a digest of every block of the known-good
 listing, so a change is located to its first differing block of calls.
 --save DIR keeps the listings (DIR/sceneN.txt); --against DIR compares them
@@ -23,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-import frame_calls
+from testkit import frame_calls
 from testkit.xserver import XServer
 
 SCENES = (1, 2, 3)
@@ -64,7 +64,7 @@ def read_reference(path):
 def write_reference(path, listings):
     with open(path, "w") as f:
         f.write("# One frame of each scene from frame_bench --frames 1, listed call by call by\n"
-                "# frame_calls.py: the call count and a digest of every block of %d calls.\n"
+                "# testkit.frame_calls: the call count and a digest of every block of %d calls.\n"
                 "# Written by check_frame_calls.py --update from a known-good build.\n" % BLOCK)
         for scene, lines in sorted(listings.items()):
             f.write("scene %d calls %d\n" % (scene, len(lines)))

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """The GL calls of the one frame that `frame_bench --frames 1` draws, read from
-its apitrace recording with `apitrace pickle`.
+its apitrace recording with `apitrace pickle`: listed for the frame-calls check
+(tests/e2e/check_frame_calls.py) and packed for the GL floor benchmark.
 
-    frame_calls.py text TRACE [OUT]   one call per line, every float in exact hex
-    frame_calls.py bin TRACE OUT      the compact call list that gl_floor replays
+    python3 -m testkit.frame_calls text TRACE [OUT]   one call per line, every float in exact hex
+    python3 -m testkit.frame_calls bin TRACE OUT      the compact call list that gl_floor replays
 
 The frame is the program's first, as the test kit's reader (testkit/trace.py)
 finds it: from its glClear after the GL set-up to its buffer swap, without the
