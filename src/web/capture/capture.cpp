@@ -42,11 +42,10 @@ static const char* type_of(F T::*)
     return std::is_floating_point<Word>::value ? "f32" : std::is_signed<Word>::value ? "i32" : "u32";
 }
 
-#define FIELD(T, f)                                                                                               \
-    Field                                                                                                         \
-    {                                                                                                             \
-#f, offsetof(T, f), type_of(&T::f), sizeof(T::f) / 4                                                      \
-    }
+// The two clang-format releases of Debian 12 and 13 lay out a braced macro body differently.
+// clang-format off
+#define FIELD(T, f) (Field{#f, offsetof(T, f), type_of(&T::f), sizeof(T::f) / 4})
+// clang-format on
 
 static void describe(std::string& out, const char* name, std::size_t size, std::initializer_list<Field> fields)
 {
