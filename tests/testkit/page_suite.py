@@ -136,7 +136,7 @@ class PageCase(unittest.TestCase):
     again, that is the test's result.
     """
 
-    # What the address asks of the test page's hooks (src/web/capture/test_hooks.js).
+    # What the address asks of the test page's context (src/web/capture/capture.cpp).
     QUERY = ""
     # The first call a browser of this run left unanswered, if any.
     stopped_answering = None

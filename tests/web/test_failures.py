@@ -40,7 +40,7 @@ class FailureTest(unittest.TestCase):
         self.assert_nothing_thrown()
 
     def test_without_webgl(self):
-        # A context that cannot be made (the test build's hook takes WebGL from every canvas).
+        # A context that cannot be made (the test build's canvas holds a 2D context first, capture.cpp).
         self.check_without_webgl(self.open(Options.page_dir, "?webgl=none"))
 
     # Only Chromium turns WebGL off by a switch.

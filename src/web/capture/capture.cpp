@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Test build only: records each frame's command list as the GL layer made it
-// (src/web/gl/frame.h), and tells which of the program's keys key_state holds,
-// for the browser tests.
+// (src/web/gl/frame.h), tells which of the program's keys key_state holds, and
+// makes the WebGL context as the test page's address asks, for the browser tests.
+#include <SDL/SDL.h>
 #include <emscripten.h>
 
 #include <cmath>
@@ -135,13 +136,10 @@ void record_frame(const Frame& frame, bool sent)
     append(frame.vertices());
 }
 
-// The start-up's steps for the test hooks (src/web/capture/test_hooks.js): "picture" at the first upload.
+// The start-up's first texture upload, a step of the test hooks' (src/web/capture/test_hooks.js).
 void record_upload()
 {
-    EM_ASM({
-        var steps = window.orvaneTest && orvaneTest.startup;
-        if (steps && steps.indexOf("picture") < 0) steps.push("picture");
-    });
+    EM_ASM(orvaneTest.step("picture"));
 }
 
 // The keys the program reads, in the order of the bits of orvane_held_keys.
@@ -150,6 +148,21 @@ static const SDLKey program_keys[] = {SDLK_1,     SDLK_2,   SDLK_3,       SDLK_q
                                       SDLK_RIGHT, SDLK_KP0, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_ESCAPE};
 
 extern "C" {
+
+// Called by the browser SDL (src/web/sdl/webgl_context.js) before it makes the WebGL context: the context
+// the test page's address asks for (test_hooks.js). Where it asks for none, the canvas holds a 2D context
+// first, so that it refuses WebGL as a browser without WebGL does.
+EMSCRIPTEN_KEEPALIVE void orvane_context_options()
+{
+    if (EM_ASM_INT({ return orvaneTest.singleSampled; })) SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    if (EM_ASM_INT({ return orvaneTest.noWebGL; })) EM_ASM(Module.canvas.getContext("2d"));
+}
+
+// Called once the WebGL context is made, before the browser SDL hands control back.
+EMSCRIPTEN_KEEPALIVE void orvane_context_made()
+{
+    EM_ASM(orvaneTest.step("context"));
+}
 
 // Records the next `frames` whole frames, dropping what was recorded before.
 EMSCRIPTEN_KEEPALIVE void orvane_capture(int frames)

@@ -4,9 +4,9 @@
 // uniforms and the draws. It keeps no state of the frame's: the layer's
 // command list (frame.h) hands it everything a draw needs, the viewport
 // included, and it calls the context's own methods and nothing else.
-mergeInto(LibraryManager.library, {
+var LibraryOrvaneWebGL = {
   $OrvaneWebGL: {
-    gl: null, program: null, shaders: null, buffer: null, capacity: 0, u: null, multisample: true, textures: [],
+    gl: null, program: null, shaders: null, buffer: null, capacity: 0, u: null, textures: [],
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -34,7 +34,6 @@ mergeInto(LibraryManager.library, {
       '    }',
       '  }',
       '  gl_Position = clip;',
-      '  gl_PointSize = 1.0;',
       '  v_colour = a_colour;', '  v_texcoord = a_texcoord;',
       // The fog coordinate of the fixed-function pipeline: the eye distance along z.
       '  v_fog_coord = abs(eye.z);',
@@ -54,20 +53,23 @@ mergeInto(LibraryManager.library, {
       '  gl_FragColor = colour;',
       '}'].join('\n'),
 
-    // Whether the program linked is asked only at the first frame (uniforms()): asking waits for the GPU,
-    // and the shaders compile meanwhile.
-    uniforms: function(w, gl) {
+    // At the first frame: whether the program linked, asked only then since asking waits for the GPU (the
+    // shaders compile meanwhile); then the program in use, its uniforms, and those no frame changes.
+    use: function(w, gl) {
       if (!gl.getProgramParameter(w.program, gl.LINK_STATUS)) {
         w.shaders.forEach(function(shader) {
           if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) throw 'shader: ' + gl.getShaderInfoLog(shader);
         });
         throw 'program: ' + gl.getProgramInfoLog(w.program);
       }
+      gl.useProgram(w.program);
       w.u = {};
       ['u_modelview', 'u_projection', 'u_viewport', 'u_multisample', 'u_texture', 'u_texturing', 'u_fog',
        'u_fog_start', 'u_fog_end', 'u_fog_colour'].forEach(function(name) {
         w.u[name] = gl.getUniformLocation(w.program, name);
       });
+      gl.uniform1i(w.u.u_multisample, gl.getParameter(gl.SAMPLES) > 0 ? 1 : 0);
+      gl.uniform1i(w.u.u_texture, 0);
     },
     texture: function(name) {
       var w = OrvaneWebGL;
@@ -76,7 +78,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  orvane_webgl_make__deps: ['$OrvaneWebGL', '$GL'],
+  orvane_webgl_make__deps: ['$GL'],
   orvane_webgl_make: function() {
     var w = OrvaneWebGL, gl = w.gl = GLctx;
     w.program = gl.createProgram();
@@ -95,77 +97,63 @@ mergeInto(LibraryManager.library, {
     w.buffer = gl.createBuffer();
     w.capacity = 0;
     w.textures = [];
-    w.multisample = gl.getParameter(gl.SAMPLES) > 0;
+    // The one buffer, in the vertex layout of frame.h's DrawVertex: x y z, r g b a, s t and the point end.
+    gl.bindBuffer(gl.ARRAY_BUFFER, w.buffer);
+    [3, 4, 2, 1].reduce(function(offset, size, i) {
+      gl.enableVertexAttribArray(i);
+      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 40, offset);
+      return offset + 4 * size;
+    }, 0);
   },
 
-  orvane_webgl_integer__deps: ['$OrvaneWebGL'],
   orvane_webgl_integer: function(pname) { return OrvaneWebGL.gl.getParameter(pname) | 0; },
-  orvane_webgl_error__deps: ['$OrvaneWebGL'],
   orvane_webgl_error: function() { return OrvaneWebGL.gl ? OrvaneWebGL.gl.getError() : 0; },
-  orvane_webgl_drawing_size__deps: ['$OrvaneWebGL'],
   orvane_webgl_drawing_size: function() {
     var gl = OrvaneWebGL.gl;
     return gl.drawingBufferWidth * 65536 + gl.drawingBufferHeight;
   },
 
-  orvane_webgl_texture_parameter__deps: ['$OrvaneWebGL'],
   orvane_webgl_texture_parameter: function(name, pname, value) {
     OrvaneWebGL.texture(name);
     OrvaneWebGL.gl.texParameteri(OrvaneWebGL.gl.TEXTURE_2D, pname, value);
   },
-  orvane_webgl_texture_image__deps: ['$OrvaneWebGL'],
   orvane_webgl_texture_image: function(name, level, internalFormat, width, height, format, type, pixels, bytes) {
     var gl = OrvaneWebGL.gl;
     OrvaneWebGL.texture(name);
     gl.texImage2D(gl.TEXTURE_2D, level, internalFormat, width, height, 0, format, type,
                   pixels ? HEAPU8.subarray(pixels, pixels + bytes) : null);
   },
-  orvane_webgl_delete_texture__deps: ['$OrvaneWebGL'],
   orvane_webgl_delete_texture: function(name) {
     var w = OrvaneWebGL;
     if (w.textures[name]) w.gl.deleteTexture(w.textures[name]);
     w.textures[name] = null;
   },
 
-  // The frame's vertices, x y z, r g b a, s t and the point end, ten floats each.
-  orvane_webgl_vertices__deps: ['$OrvaneWebGL'],
+  // The frame's vertices, ten floats each.
   orvane_webgl_vertices: function(pointer, floats) {
     var w = OrvaneWebGL, gl = w.gl;
     // A lost context draws nothing; its frames are not made up for, as the program's loop waits for it.
     if (gl.isContextLost()) return 0;
-    if (!w.u) w.uniforms(w, gl);
-    gl.useProgram(w.program);
-    gl.bindBuffer(gl.ARRAY_BUFFER, w.buffer);
+    if (!w.u) w.use(w, gl);
     if (floats > w.capacity) {
       w.capacity = Math.max(floats, 2 * w.capacity);
       gl.bufferData(gl.ARRAY_BUFFER, 4 * w.capacity, gl.STREAM_DRAW);
     }
     if (floats) gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPF32.subarray(pointer >> 2, (pointer >> 2) + floats));
-    [3, 4, 2, 1].reduce(function(offset, size, i) {
-      gl.enableVertexAttribArray(i);
-      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 40, offset);
-      return offset + 4 * size;
-    }, 0);
-    gl.uniform1i(w.u.u_multisample, w.multisample ? 1 : 0);
-    gl.uniform1i(w.u.u_texture, 0);
     return 1;
   },
-  orvane_webgl_clear__deps: ['$OrvaneWebGL'],
   orvane_webgl_clear: function(mask, r, g, b, a) {
     OrvaneWebGL.gl.clearColor(r, g, b, a);
     OrvaneWebGL.gl.clear(mask);
   },
-  orvane_webgl_viewport__deps: ['$OrvaneWebGL'],
   orvane_webgl_viewport: function(x, y, width, height) {
     var w = OrvaneWebGL;
     w.gl.viewport(x, y, width, height);
     w.gl.uniform2f(w.u.u_viewport, width, height);
   },
-  orvane_webgl_bind_texture__deps: ['$OrvaneWebGL'],
   orvane_webgl_bind_texture: function(name) {
     OrvaneWebGL.gl.bindTexture(OrvaneWebGL.gl.TEXTURE_2D, OrvaneWebGL.textures[name] || null);
   },
-  orvane_webgl_state__deps: ['$OrvaneWebGL'],
   orvane_webgl_state: function(modelview, projection, fog, fogStart, fogEnd, r, g, b, texturing, blend, source,
                                destination) {
     var w = OrvaneWebGL, gl = w.gl, u = w.u;
@@ -179,6 +167,8 @@ mergeInto(LibraryManager.library, {
     (blend ? gl.enable : gl.disable).call(gl, gl.BLEND);
     gl.blendFunc(source, destination);
   },
-  orvane_webgl_draw__deps: ['$OrvaneWebGL'],
   orvane_webgl_draw: function(mode, first, count) { OrvaneWebGL.gl.drawArrays(mode, first, count); },
-});
+};
+// Every function here uses the backend's state.
+autoAddDeps(LibraryOrvaneWebGL, '$OrvaneWebGL');
+mergeInto(LibraryManager.library, LibraryOrvaneWebGL);

@@ -6,7 +6,9 @@
 // backend makes its objects, whose shaders then compile while start-up goes on.
 // Making the context is start-up's longest step, so the call that makes it
 // hands control back before the program goes on, and the page paints and
-// takes input in between (an Asyncify import, cmake/web_page.cmake).
+// takes input in between (an Asyncify import, cmake/web_page.cmake). Before and
+// after making it, the build's capture is told (src/web/capture: the page users
+// get does nothing there; the test page makes the context its address asks for).
 mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
@@ -28,8 +30,12 @@ mergeInto(LibraryManager.library, {
     // handleSleep, which then answers what it found.
     if (Module.ctx && Asyncify.state !== Asyncify.State.Rewinding) return setMode();
     return Asyncify.handleSleep(function(wakeUp) {
+      _orvane_context_options();
       var surface = setMode();
-      if (Module.ctx) _orvane_webgl_make();
+      if (Module.ctx) {
+        _orvane_webgl_make();
+        _orvane_context_made();
+      }
       // As SDL_Delay's wait: the program may end when it is resumed (no mode, no WebGL).
       safeSetTimeout(function() { wakeUp(surface); }, 0);
     });
