@@ -13,6 +13,7 @@ set(web_sources
   ${web}/gl/glu.cpp
   ${web}/gl/immediate.cpp
   ${web}/gl/matrix_stack.cpp
+  ${web}/gl/presentation.cpp
   ${web}/gl/texture_format.cpp
   ${web}/sdl/context_report.cpp
   ${web}/sdl/frame_yield.cpp

@@ -13,7 +13,6 @@
 #include "web/gl/fixed_function.h"
 #include "web/gl/immediate.h"
 
-extern "C" void emscripten_glClear(GLbitfield mask);
 // Blending on, its source and destination factors for colour and for alpha, as WebGL has them (blend_state.js).
 extern "C" void orvane_blend_state(std::uint32_t* out);
 
@@ -32,13 +31,12 @@ static int frames_cleared = 0;
 static const std::uint32_t frame_mark = 0xFFFFFFFF;
 
 // A frame starts with its clear (the info screen's, or eye 0's of a scene).
-extern "C" void glClear(GLbitfield mask)
+void record_clear()
 {
     ++frames_cleared;
     if (recording) --frames_wanted;
     recording = frames_wanted > 0;
     if (recording) words.push_back(frame_mark);
-    emscripten_glClear(mask);
 }
 
 void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state)

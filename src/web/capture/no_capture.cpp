@@ -3,3 +3,4 @@
 #include "web/gl/immediate.h"
 
 void record_draw(GLenum, const std::vector<WebVertex>&, const DrawState&) {}
+void record_clear() {}

@@ -3,10 +3,10 @@
 // asleep) and given back empty. Everything the page holds in WebGL is kept
 // here as it is made: each texture's parameters and pictures, and the state
 // the program sets once (blending, the clear colour, the viewport, the bound
-// texture). When the context is given back it is all made again, the
-// textures under the same names for the program, and the draws' shaders and
-// buffers by webgl_draw.js; the layer's own state (matrices, fog, enables)
-// lives outside WebGL and is untouched.
+// texture) and the colour mask of the page's view. When the context is given
+// back it is all made again, the textures under the same names for the
+// program, and the draws' shaders and buffers by webgl_draw.js; the layer's
+// own state (matrices, fog, enables) lives outside WebGL and is untouched.
 mergeInto(LibraryManager.library, {
   $OrvaneContextLoss__deps: ['$GL', '$OrvaneDraw'],
   $OrvaneContextLoss: {
@@ -47,7 +47,7 @@ mergeInto(LibraryManager.library, {
       wrap('pixelStorei', function(_, name, value) { k.pixelStore[name] = value; });
       wrap('enable', function(_, cap) { k.caps[cap] = true; });
       wrap('disable', function(_, cap) { k.caps[cap] = false; });
-      ['blendFunc', 'clearColor', 'viewport', 'activeTexture'].forEach(function(name) {
+      ['blendFunc', 'clearColor', 'viewport', 'colorMask', 'activeTexture'].forEach(function(name) {
         wrap(name, function() { k.calls[name] = Array.prototype.slice.call(arguments, 1); });
       });
     },

@@ -2,9 +2,16 @@
 // The GL 1.x calls of the program that WebGL lacks, on the fixed-function
 // layer; blending, the program's queries and the error flag go on to WebGL
 // (Emscripten's emscripten_gl* calls), which keeps those itself.
+#include <emscripten.h>
+
 #include "web/gl/fixed_function.h"
+#include "web/gl/immediate.h"
+#include "web/gl/presentation.h"
 
 extern "C" {
+void emscripten_glClear(GLbitfield mask);
+void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void emscripten_glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);
 void emscripten_glEnable(GLenum cap);
 void emscripten_glDisable(GLenum cap);
 void emscripten_glGetIntegerv(GLenum pname, GLint* params);
@@ -33,6 +40,23 @@ static bool asked_of_webgl(GLenum pname)
     }
 }
 
+// The page's choice of view (src/web/page/views.js): 0 crossed, 1 parallel, 2 red-cyan, 3 one eye.
+EM_JS(int, page_view, (), {
+    var view = Module.orvaneView | 0;
+    return view >= 0 && view <= 3 ? view : 0;
+});
+
+// The mask last handed to WebGL: the crossed view, which writes every channel, issues none.
+static ColourMask issued_mask = Presentation::clear_mask();
+
+static void issue_mask(const ColourMask& mask)
+{
+    const ColourMask& was = issued_mask;
+    if (mask.red == was.red && mask.green == was.green && mask.blue == was.blue && mask.alpha == was.alpha) return;
+    issued_mask = mask;
+    emscripten_glColorMask(mask.red, mask.green, mask.blue, mask.alpha);
+}
+
 static void set_enabled(GLenum cap, bool on)
 {
     FixedFunction& gl = fixed_function();
@@ -42,6 +66,22 @@ static void set_enabled(GLenum cap, bool on)
 }
 
 extern "C" {
+
+// The page's view maps each eye's viewport and colour mask (presentation.h).
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    static Presentation presentation;
+    const Presented p = presentation.viewport(View(page_view()), {x, y, width, height});
+    issue_mask(p.mask);
+    emscripten_glViewport(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
+}
+
+void glClear(GLbitfield mask)
+{
+    record_clear();
+    issue_mask(Presentation::clear_mask());
+    emscripten_glClear(mask);
+}
 
 void glMatrixMode(GLenum mode)
 {

@@ -59,3 +59,5 @@ struct DrawState;
 // Called with every array that is handed to WebGL, and the state it is drawn
 // under (the capture of the test build).
 void record_draw(GLenum mode, const std::vector<WebVertex>& vertices, const DrawState& state);
+// Called at every clear, where a frame starts (the capture of the test build).
+void record_clear();

@@ -13,6 +13,10 @@ static bool yielded_since_swap = false;
 // Sends the draws that webgl_draw.js still holds.
 extern "C" void orvane_webgl_send();
 
+// The page's picture and clip (src/web/page/picture.js) take the frame just
+// sent, in the same task: the browser may drop the drawing buffer once it shows it.
+EM_JS(void, page_frame_sent, (), { if (Module.orvaneFrameSent) Module.orvaneFrameSent(); });
+
 // Until src/web/sdl/page_lifecycle.js says the page can draw again.
 EM_ASYNC_JS(void, wait_until_drawable, (),
             { await new Promise(function(resume) { Module.orvaneResume = resume; }); });
@@ -34,6 +38,7 @@ void SDL_Delay(Uint32 ms)
 void SDL_GL_SwapBuffers()
 {
     orvane_webgl_send();
+    page_frame_sent();
     if (!yielded_since_swap) {
         emscripten_sleep(0);
         go_on_when_drawable();
