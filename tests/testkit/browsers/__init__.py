@@ -17,6 +17,7 @@ protocol call waits as long as the test step it serves (lifecycle.py).
 """
 
 import base64
+import os
 
 from testkit.browsers import chromium, firefox, lifecycle, webkit
 
@@ -99,3 +100,21 @@ def wait_ended(page):
     """The page's line once the program has ended."""
     return page.wait_for("!document.getElementById('ended').hidden && document.getElementById('ended').textContent",
                          what="the page's line that the program ended")
+
+
+def allow_downloads(page):
+    """Has the page's downloads land in page.browser.downloads; False where the engine's driver cannot."""
+    if page.browser.engine == "chromium":
+        page.tab.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=page.browser.downloads,
+                      eventsEnabled=False)
+        return True
+    # Firefox is told by its profile; classic WebDriver has no download in WebKitGTK's driver.
+    return page.browser.engine == "firefox"
+
+
+def downloaded(page, suffix, what):
+    """The path of the one finished download whose name ends in suffix, within the step's bound."""
+    def found():
+        names = [n for n in os.listdir(page.browser.downloads) if n.endswith(suffix)]
+        return len(names) == 1 and os.path.join(page.browser.downloads, names[0])
+    return page.browser.wait(found, what, interval=0.05)
