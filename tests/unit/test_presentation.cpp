@@ -52,7 +52,10 @@ TEST(Presentation, EachViewMapsTheSceneFrame)
     const Case cases[] = {
         {View::crossed, {left_eye, all}, {info_or_right_eye, all}, {divider, all}},
         {View::parallel, {info_or_right_eye, all}, {left_eye, all}, {divider, all}},
-        {View::red_cyan, {centre, {true, false, false, false}}, {centre, {false, true, true, false}}, {divider, none}},
+        {View::red_cyan,
+         {centre, {true, false, false, false}},
+         {centre, {false, true, true, false}},
+         {divider, none}},
         {View::one_eye, {centre, all}, {centre, none}, {divider, none}},
     };
     for (const Case& c : cases) {
@@ -60,7 +63,8 @@ TEST(Presentation, EachViewMapsTheSceneFrame)
         // The start-up's viewport, where the info screen draws, then two frames of a scene.
         EXPECT_TRUE(same(presentation.viewport(c.view, info_or_right_eye), {info_or_right_eye, all}));
         for (int frame = 0; frame < 2; ++frame) {
-            EXPECT_TRUE(same(presentation.viewport(c.view, left_eye), c.left)) << int(c.view) << " frame " << frame;
+            EXPECT_TRUE(same(presentation.viewport(c.view, left_eye), c.left))
+                << int(c.view) << " frame " << frame;
             EXPECT_TRUE(same(presentation.viewport(c.view, info_or_right_eye), c.right)) << int(c.view);
             EXPECT_TRUE(same(presentation.viewport(c.view, divider), c.line)) << int(c.view);
         }

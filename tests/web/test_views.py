@@ -14,6 +14,15 @@ import test_app
 # a 2-pixel divider over columns 511 and 512; one eye's picture alone is centred at x 256.
 HALF, CENTRE = 512, 256
 VIEWS = ["crossed", "parallel", "red-cyan", "one-eye"]
+# What a viewport moved by whole pixels may change, as measured per engine (the figures each run prints).
+# SwiftShader (Chromium) keeps every sample and every colour: bit for bit. On Mesa's llvmpipe (Firefox,
+# WebKitGTK) a point or an edge may cover another of a pixel's 4 samples (a quarter of full scale at most,
+# seen: 5 levels in 2 of 14,630 lit pixels), and in Firefox the hypercube's faces come out up to 3 levels
+# apart in about half their pixels, the same interpolation rounded at another place.
+ROUNDING = {"chromium": 0, "firefox": 3, "webkit": 0}
+ONE_SAMPLE = 64
+# Of the lit pixels, the share that may differ by more than the rounding (one sample covered otherwise).
+EDGE_SHARE = {"chromium": 0, "firefox": 0.002, "webkit": 0.002}
 
 
 def choose(page, view):
@@ -21,13 +30,23 @@ def choose(page, view):
 
 
 def differences(got, want, pairs, channels=(0, 1, 2)):
-    """The largest difference over the columns (got x, want x) and every row, in the channels."""
-    worst = 0
+    """Over the columns (got x, want x) and every row, in the channels: the largest difference, the pixels
+    that differ, those that differ by more than the engine's rounding, and the pixels lit in want."""
+    worst = differ = beyond = lit = 0
+    rounding = ROUNDING[Options.engine]
     for gx, wx in pairs:
         for y in range(got.height):
             g, w = got.pixel(gx, y), want.pixel(wx, y)
-            worst = max([worst] + [abs(g[c] - w[c]) for c in channels])
-    return worst
+            d = max(abs(g[c] - w[c]) for c in channels)
+            worst = max(worst, d)
+            differ += d > 0
+            beyond += d > rounding
+            lit += any(w[c] for c in channels)
+    return worst, differ, beyond, lit
+
+
+def joined(*parts):
+    return (max(p[0] for p in parts),) + tuple(sum(p[i] for p in parts) for i in (1, 2, 3))
 
 
 def black(got, columns):
@@ -58,13 +77,14 @@ class ViewsTest(PageCase):
         parallel = self.shown("parallel")
         # The divider stays in the middle; each eye's columns 1 to 510 are both shown and hidden alike.
         inner = range(1, HALF - 1)
-        measured["parallel"] = max(differences(parallel, crossed, [(i, HALF + i) for i in inner]),
-                                   differences(parallel, crossed, [(HALF + i, i) for i in inner]))
+        measured["parallel"] = joined(differences(parallel, crossed, [(i, HALF + i) for i in inner]),
+                                      differences(parallel, crossed, [(HALF + i, i) for i in inner]))
         self.assertEqual(parallel.pixel(511, 100), (255, 255, 255))
         self.assertEqual(parallel.pixel(512, 300), (255, 255, 255))
         red_cyan = self.shown("red-cyan")
-        measured["red-cyan"] = max(differences(red_cyan, crossed, [(CENTRE + i, HALF + i) for i in left_eye], (0,)),
-                                   differences(red_cyan, crossed, [(CENTRE + i, i) for i in right_eye], (1, 2)))
+        measured["red-cyan"] = joined(
+            differences(red_cyan, crossed, [(CENTRE + i, HALF + i) for i in left_eye], (0,)),
+            differences(red_cyan, crossed, [(CENTRE + i, i) for i in right_eye], (1, 2)))
         self.assertTrue(black(red_cyan, list(range(CENTRE)) + list(range(CENTRE + HALF, 2 * HALF))), what)
         one_eye = self.shown("one-eye")
         measured["one-eye"] = differences(one_eye, crossed, [(CENTRE + i, HALF + i) for i in left_eye])
@@ -84,10 +104,12 @@ class ViewsTest(PageCase):
                     self.assert_held(set(), "keys let go")
                 measured = {}
                 self.compare("scene %s %s" % (key, when), measured)
-                print("\n%s scene %s %s: largest difference from the crossed frame %s"
-                      % (Options.engine, key, when, json.dumps(measured, sort_keys=True)), flush=True)
-                # A whole-pixel shift of the viewport keeps every sample's place: bit for bit.
-                self.assertEqual(measured, {view: 0 for view in VIEWS[1:]})
+                print("\n%s scene %s %s: against the crossed frame (largest difference, pixels that differ, by more"
+                      " than the rounding, pixels lit) %s" % (Options.engine, key, when,
+                                                              json.dumps(measured, sort_keys=True)), flush=True)
+                for view, (worst, _, beyond, lit) in measured.items():
+                    self.assertLessEqual(worst, ONE_SAMPLE, view)
+                    self.assertLessEqual(beyond, EDGE_SHARE[Options.engine] * lit, view)
         self.in_each_scene("123", check)
 
     def test_the_info_screen_is_the_same_in_every_view(self):

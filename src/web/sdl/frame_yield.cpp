@@ -15,7 +15,9 @@ extern "C" void orvane_webgl_send();
 
 // The page's picture and clip (src/web/page/picture.js) take the frame just
 // sent, in the same task: the browser may drop the drawing buffer once it shows it.
-EM_JS(void, page_frame_sent, (), { if (Module.orvaneFrameSent) Module.orvaneFrameSent(); });
+EM_JS(void, page_frame_sent, (), {
+    if (Module.orvaneFrameSent) Module.orvaneFrameSent();
+});
 
 // Until src/web/sdl/page_lifecycle.js says the page can draw again.
 EM_ASYNC_JS(void, wait_until_drawable, (),

@@ -115,6 +115,9 @@ def allow_downloads(page):
 def downloaded(page, suffix, what):
     """The path of the one finished download whose name ends in suffix, within the step's bound."""
     def found():
-        names = [n for n in os.listdir(page.browser.downloads) if n.endswith(suffix)]
-        return len(names) == 1 and os.path.join(page.browser.downloads, names[0])
+        names = os.listdir(page.browser.downloads)
+        # A download under way is a partial file beside its name (Firefox's .part, Chromium's .crdownload).
+        done = [n for n in names if n.endswith(suffix)]
+        path = len(done) == 1 and os.path.join(page.browser.downloads, done[0])
+        return (path and len(names) == 1 and os.path.getsize(path) > 0) and path
     return page.browser.wait(found, what, interval=0.05)
