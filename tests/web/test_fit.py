@@ -24,10 +24,10 @@ class FitTest(PageCase):
                 start = browsers.frames(self.page)
                 self.browser.wait(lambda: self.page.evaluate("window.innerWidth") == width
                                   or browsers.frames(self.page) >= start + 30, "the window %d wide" % width)
-                inner, client, scroll, (x, _, w, h), size = self.page.evaluate(
+                inner, client, scroll, (x, y, w, h), size, tall = self.page.evaluate(
                     "[window.innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth,"
                     " (r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"
-                    ".getBoundingClientRect()), [canvas.width, canvas.height]]")
+                    ".getBoundingClientRect()), [canvas.width, canvas.height], window.innerHeight]")
                 if Options.engine == "webkit" and inner > width:
                     self.skipTest("MiniBrowser's window is no narrower than its toolbar: %d px" % inner)
                 self.assertEqual(inner, width)
@@ -36,6 +36,8 @@ class FitTest(PageCase):
                 # The width inside the page's margins (and beside a scroll bar, where the engine shows one).
                 self.assertAlmostEqual(w, min(client - 2 * x, 1024), delta=1)
                 self.assertAlmostEqual(h, w * 9 / 16, delta=1)
+                # The heading above it leaves the whole canvas in sight.
+                self.assertLessEqual(y + h, tall, "the canvas below the fold")
                 if SHOTS and width != 640:
                     with open(os.path.join(SHOTS, "web-%s-%d.png" % (Options.engine, width)), "wb") as f:
                         f.write(self.page.page_png())

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The page's views of the program's crossed frame, the choice kept, Save picture and Record."""
 
+import base64
 import json
 import os
 import subprocess
@@ -9,6 +10,7 @@ from testkit import browsers, page_suite, pictures
 from testkit.page_suite import Options, PageCase
 
 import test_app
+import test_page_life
 
 # The program's layout: the left eye's view in the right half, the right eye's in the left half,
 # a 2-pixel divider over columns 511 and 512; one eye's picture alone is centred at x 256.
@@ -193,12 +195,33 @@ def frame_digests(path):
     return [line.split(",")[-1].strip() for line in out.splitlines() if line and not line.startswith("#")]
 
 
+# Keeps every file the page hands out for saving, for engines whose driver has no downloads.
+KEEP_BLOBS = """(() => { if (window.orvaneBlobs) return; window.orvaneBlobs = [];
+  const make = URL.createObjectURL; URL.createObjectURL = b => { orvaneBlobs.push(b); return make.call(URL, b); };
+})()"""
+BLOB = """new Promise(r => { const f = new FileReader(); f.onload = () => r(f.result.split(',')[1]);
+  f.readAsDataURL(orvaneBlobs[orvaneBlobs.length - 1]); })"""
+CAN_RECORD = ("typeof MediaRecorder !== 'undefined' && !!canvas.captureStream &&"
+              " ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some(t => MediaRecorder.isTypeSupported(t))")
+RECORDING = "document.getElementById('record').textContent === 'Recording %d s'"
+
+
 class KeepTest(PageCase):
 
     def setUp(self):
         super().setUp()
-        if not browsers.allow_downloads(self.page):
-            self.skipTest("%s's driver has no downloads" % Options.engine)
+        self.downloads = browsers.allow_downloads(self.page)
+        self.page.evaluate(KEEP_BLOBS)
+
+    def saved(self, suffix, what):
+        """The file the page saved: by the driver's download, or where it has none, the page's own blob."""
+        if self.downloads:
+            return browsers.downloaded(self.page, suffix, what)
+        self.page.wait_for("orvaneBlobs.length > 0", what=what)
+        path = os.path.join(self.browser.downloads, "saved" + suffix)
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.page.evaluate(BLOB)))
+        return path
 
     def test_the_saved_picture_is_the_canvas(self):
         self.start_scene("1")
@@ -206,8 +229,11 @@ class KeepTest(PageCase):
         self.run_frames(4, "in red-cyan")
         shot = self.page.screenshot()
         self.page.evaluate("document.getElementById('save-picture').click()")
-        path = browsers.downloaded(self.page, ".png", "the saved picture")
-        self.assertRegex(os.path.basename(path), r"^orvane-hypercube-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.png$")
+        path = self.saved(".png", "the saved picture")
+        note = self.page.wait_for(browsers.shown("keep-note"), what="the note")
+        self.assertRegex(note, r"^Saved orvane-hypercube-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.png\.$")
+        if self.downloads:
+            self.assertEqual(os.path.basename(path), note[len("Saved "):-1])
         with open(path, "rb") as f:
             saved = pictures.parse_png(f.read())
         self.assertEqual((saved.width, saved.height), (1024, 576))
@@ -215,20 +241,20 @@ class KeepTest(PageCase):
 
     def record(self, during):
         """Records while during() runs; the clip's path and the seconds it recorded by the page's clock."""
+        if not self.page.evaluate(CAN_RECORD):
+            self.skipTest("%s cannot record the canvas as WebM (MediaRecorder takes no WebM type)" % Options.engine)
         start = self.page.evaluate("performance.now()")
         self.page.evaluate("document.getElementById('record').click()")
-        self.page.wait_for("document.getElementById('record').textContent.startsWith('Recording')",
-                           what="the button saying it records")
+        self.page.wait_for(RECORDING % 0, what="the button saying it records")
         during()
-        return browsers.downloaded(self.page, ".webm", "the clip"), start
+        return self.saved(".webm", "the clip"), start
 
     def test_the_clip_holds_the_turning_picture(self):
         self.start_scene("1")
 
         def turn():
             self.page.key_down("q")
-            self.page.wait_for("document.getElementById('record').textContent === 'Recording 2 s'",
-                               what="two seconds recorded")
+            self.page.wait_for(RECORDING % 2, what="two seconds recorded")
             self.page.key_up("q")
             self.page.evaluate("document.getElementById('record').click()")
         path, start = self.record(turn)
@@ -244,19 +270,36 @@ class KeepTest(PageCase):
         digests = frame_digests(path)
         self.assertGreater(len(set(digests)), 1, "frames that change while q is held")
 
-    def test_a_clip_through_a_lost_context_is_kept(self):
-        self.start_scene("2")
+    def test_a_clip_cut_short_is_kept(self):
+        causes = [("the WebGL context was lost", lambda: self.page.evaluate(
+                      "canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext()")),
+                  ("the page was hidden", lambda: test_page_life.Hider(self.page).hide()),
+                  ("Orvane has ended", lambda: self.page.key_down("Escape"))]
+        for n, (why, cut) in enumerate(causes):
+            with self.subTest(why=why):
+                if n:
+                    self.tearDown()
+                    self.setUp()
+                self.start_scene("2")
 
-        def lose():
-            self.page.wait_for("document.getElementById('record').textContent === 'Recording 1 s'",
-                               what="a second recorded")
-            self.page.evaluate("window.orvaneLoss = canvas.getContext('webgl').getExtension('WEBGL_lose_context');"
-                               " orvaneLoss.loseContext()")
-        path, _ = self.record(lose)
-        self.assertIn("the WebGL context was lost", self.page.wait_for(browsers.shown("keep-note"), what="the note"))
-        stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
-        self.assertEqual((stream["width"], stream["height"]), (1024, 576))
-        self.assertGreater(len(frame_digests(path)), 0)
+                def cut_short():
+                    self.page.wait_for(RECORDING % 1, what="a second recorded")
+                    cut()
+                path, _ = self.record(cut_short)
+                self.assertIn(why, self.page.wait_for(browsers.shown("keep-note"), what="the note"))
+                stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
+                self.assertEqual((stream["width"], stream["height"]), (1024, 576))
+                self.assertGreater(len(frame_digests(path)), 0)
+                self.page.pump()
+                self.assertEqual(self.page.errors, [])
+
+    def test_a_browser_that_cannot_record_says_so(self):
+        if self.page.evaluate(CAN_RECORD):
+            self.skipTest("%s records" % Options.engine)
+        self.page.evaluate("document.getElementById('record').click()")
+        self.assertEqual(self.page.wait_for(browsers.shown("keep-note"), what="the note"),
+                         "This browser cannot record the canvas as a WebM clip.")
+        self.assertEqual(self.page.evaluate("document.getElementById('record').textContent"), "Record")
 
 
 if __name__ == "__main__":
