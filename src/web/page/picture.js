@@ -91,7 +91,7 @@
 
   function clipType() {
     if (!window.MediaRecorder || !canvas.captureStream) return null;
-    var types = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'];
+    var types = ['video/webm;codecs=vp8', 'video/webm;codecs=vp9', 'video/webm'];
     for (var i = 0; i < types.length; i++) {
       if (MediaRecorder.isTypeSupported(types[i])) return types[i];
     }
