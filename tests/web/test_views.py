@@ -17,14 +17,16 @@ import test_page_life
 HALF, CENTRE = 512, 256
 VIEWS = ["crossed", "parallel", "red-cyan", "one-eye"]
 # What a viewport moved by whole pixels may change, as measured per engine (the figures each run prints).
-# SwiftShader (Chromium) keeps every sample and every colour: bit for bit. On Mesa's llvmpipe (Firefox,
-# WebKitGTK) a point or an edge may cover another of a pixel's 4 samples (a quarter of full scale at most,
-# seen: 5 levels in 2 of 14,630 lit pixels), and in Firefox the hypercube's faces come out up to 3 levels
-# apart in about half their pixels, the same interpolation rounded at another place.
+# Colours: SwiftShader (Chromium) and llvmpipe in WebKitGTK keep them; in Firefox the hypercube's faces
+# come out up to 3 levels apart in about half their pixels, the same interpolation rounded at another
+# place. Coverage: a point or an edge may cover another of a pixel's 4 samples, a quarter of full scale
+# at most (seen: 42 levels in 1 of 14,745 lit pixels of scene 2 in Chromium, 5 levels in 2 of 14,630 on
+# llvmpipe; most runs of Chromium are bit for bit).
 ROUNDING = {"chromium": 0, "firefox": 3, "webkit": 0}
 ONE_SAMPLE = 64
-# Of the lit pixels, the share that may differ by more than the rounding (one sample covered otherwise).
-EDGE_SHARE = {"chromium": 0, "firefox": 0.002, "webkit": 0.002}
+# Of the lit pixels, the share that may differ by more than the rounding (one sample covered otherwise),
+# one pixel at least.
+EDGE_SHARE = 0.002
 
 
 def choose(page, view):
@@ -111,7 +113,7 @@ class ViewsTest(PageCase):
                                                               json.dumps(measured, sort_keys=True)), flush=True)
                 for view, (worst, _, beyond, lit) in measured.items():
                     self.assertLessEqual(worst, ONE_SAMPLE, view)
-                    self.assertLessEqual(beyond, EDGE_SHARE[Options.engine] * lit, view)
+                    self.assertLessEqual(beyond, max(1, EDGE_SHARE * lit), view)
         self.in_each_scene("123", check)
 
     def test_the_info_screen_is_the_same_in_every_view(self):
@@ -213,9 +215,10 @@ class KeepTest(PageCase):
         self.downloads = browsers.allow_downloads(self.page)
         self.page.evaluate(KEEP_BLOBS)
 
-    def saved(self, suffix, what):
-        """The file the page saved: by the driver's download, or where it has none, the page's own blob."""
-        if self.downloads:
+    def saved(self, suffix, what, download=True):
+        """The file the page saved: by the driver's download, or where it has none (or download is false),
+        the file the page handed out."""
+        if self.downloads and download:
             return browsers.downloaded(self.page, suffix, what)
         self.page.wait_for("orvaneBlobs.length > 0", what=what)
         path = os.path.join(self.browser.downloads, "saved" + suffix)
@@ -239,7 +242,7 @@ class KeepTest(PageCase):
         self.assertEqual((saved.width, saved.height), (1024, 576))
         self.assertEqual(saved.data, shot.data)
 
-    def record(self, during):
+    def record(self, during, download=True):
         """Records while during() runs; the clip's path and the seconds it recorded by the page's clock."""
         if not self.page.evaluate(CAN_RECORD):
             self.skipTest("%s cannot record the canvas as WebM (MediaRecorder takes no WebM type)" % Options.engine)
@@ -247,7 +250,7 @@ class KeepTest(PageCase):
         self.page.evaluate("document.getElementById('record').click()")
         self.page.wait_for(RECORDING % 0, what="the button saying it records")
         during()
-        return self.saved(".webm", "the clip"), start
+        return self.saved(".webm", "the clip", download), start
 
     def test_the_clip_holds_the_turning_picture(self):
         self.start_scene("1")
@@ -285,7 +288,9 @@ class KeepTest(PageCase):
                 def cut_short():
                     self.page.wait_for(RECORDING % 1, what="a second recorded")
                     cut()
-                path, _ = self.record(cut_short)
+                # The file as the page hands it out: in Chromium, loaded, a download from a page hidden or
+                # ended did not always land (the turning clip checks the download itself).
+                path, _ = self.record(cut_short, download=False)
                 self.assertIn(why, self.page.wait_for(browsers.shown("keep-note"), what="the note"))
                 stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
                 self.assertEqual((stream["width"], stream["height"]), (1024, 576))
