@@ -20,8 +20,8 @@ VIEWS = ["crossed", "parallel", "red-cyan", "one-eye"]
 # Colours: SwiftShader (Chromium) and llvmpipe in WebKitGTK keep them; in Firefox the hypercube's faces
 # come out up to 3 levels apart in about half their pixels, the same interpolation rounded at another
 # place. Coverage: a point or an edge may cover another of a pixel's 4 samples, a quarter of full scale
-# at most (seen: 42 levels in 1 of 14,745 lit pixels of scene 2 in Chromium, 5 levels in 2 of 14,630 on
-# llvmpipe; most runs of Chromium are bit for bit).
+# at most (seen in scene 2 after turning: up to 52 levels in at most 3 of about 14,700 lit pixels, in
+# each engine; scenes 1 and 3 and the resting frames mostly bit for bit).
 ROUNDING = {"chromium": 0, "firefox": 3, "webkit": 0}
 ONE_SAMPLE = 64
 # Of the lit pixels, the share that may differ by more than the rounding (one sample covered otherwise),
