@@ -181,4 +181,10 @@ mergeInto(LibraryManager.library, {
   },
   orvane_webgl_draw__deps: ['$OrvaneWebGL'],
   orvane_webgl_draw: function(mode, first, count) { OrvaneWebGL.gl.drawArrays(mode, first, count); },
+
+  // The page's view (presentation.h): the channels each eye writes.
+  orvane_webgl_colour_mask__deps: ['$OrvaneWebGL'],
+  orvane_webgl_colour_mask: function(red, green, blue, alpha) {
+    OrvaneWebGL.gl.colorMask(!!red, !!green, !!blue, !!alpha);
+  },
 });
