@@ -9,7 +9,7 @@ import json
 import os
 import subprocess
 
-from testkit import browsers, pictures, suite
+from testkit import browsers, gl_arrays as a, pictures, suite
 from testkit.page_suite import Options, PageCase, engines
 
 import test_app
@@ -123,6 +123,32 @@ class ViewsTest(PageCase):
         crossed = self.at_rest()
         for view in VIEWS[1:]:
             self.assertEqual(self.shown(view).data, crossed.data, view)
+
+    def test_a_lost_context_comes_back_in_the_chosen_view(self):
+        self.start_scene("1")
+        # At rest, so that after the restore only the last frame sent, replayed, draws the canvas.
+        self.at_rest()
+        # The program's list is the same in every view: only its replay differs.
+        crossed = self.captured()[0]
+        shown = self.shown("red-cyan")
+        self.assertEqual(a.differences(self.captured()[0], crossed), [], "the list changed with the view")
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % test_page_life.LOSE)
+        self.page.wait_for(test_page_life.FAILURE, what="the page saying the context is lost")
+        self.page.evaluate("orvaneLoss.restoreContext()")
+        self.page.wait_for("document.getElementById('failure').hidden", what="the page's words gone")
+        self.run_frames(3, "after the restore")
+        self.assertTrue(self.page.screenshot().data == shown.data, "the restored context shows another view")
+
+    # Which frames are sent is the layer's logic, alike in every engine.
+    @engines("chromium")
+    def test_a_changed_view_sends_one_frame_and_its_repeats_none(self):
+        self.run_frames(3, "past the first frame")
+        for view in VIEWS[1:] + VIEWS[:1]:
+            sent = self.page.evaluate("_orvane_frames_sent()")
+            choose(self.page, view)
+            frames = a.parse_frames(browsers.capture(self.page, 20))
+            self.assertEqual(self.page.evaluate("_orvane_frames_sent()"), sent + 1, view)
+            self.assertEqual([f.sent for f in frames[-10:]], [False] * 10, "a repeat in %s was sent" % view)
 
 
 class KeptChoiceTest(PageCase):
