@@ -295,6 +295,8 @@ class KeepTest(PageCase):
         during()
         return self.saved(".webm", "the clip", download), start
 
+    # WebKitGTK's MediaRecorder takes no WebM type: there the page says it cannot record (below).
+    @engines("chromium", "firefox")
     def test_the_clip_holds_the_turning_picture(self):
         self.start_scene("1")
 
@@ -316,6 +318,7 @@ class KeepTest(PageCase):
         digests = frame_digests(path)
         self.assertGreater(len(set(digests)), 1, "frames that change while q is held")
 
+    @engines("chromium", "firefox")
     def test_a_clip_cut_short_is_kept(self):
         causes = [("the WebGL context was lost", lambda: self.page.evaluate(
                       "canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext()")),
@@ -342,8 +345,9 @@ class KeepTest(PageCase):
                 self.assertEqual(self.page.errors, [])
 
     def test_a_browser_that_cannot_record_says_so(self):
+        # Where the engine records, as one without MediaRecorder.
         if self.page.evaluate(CAN_RECORD):
-            self.skipTest("%s records" % Options.engine)
+            self.page.evaluate("window.MediaRecorder = undefined")
         self.page.evaluate("document.getElementById('record').click()")
         self.assertEqual(self.page.wait_for(browsers.shown("keep-note"), what="the note"),
                          "This browser cannot record the canvas as a WebM clip.")

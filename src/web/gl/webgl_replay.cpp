@@ -103,7 +103,8 @@ void orvane_gl_send_frame()
     // A frame drawn in another view than the last one sent is sent, as is one the page asks for.
     static View sent_view = View::crossed;
     const View view = View(page_view());
-    if (view != sent_view || page_wants_frame()) sender.forget();
+    const bool wanted = page_wants_frame();
+    if (view != sent_view || wanted) sender.forget();
     const Frame* to_send = sender.finish();
     record_frame(sender.finished(), to_send != nullptr);
     if (!to_send) return;
