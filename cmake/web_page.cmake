@@ -15,6 +15,7 @@ set(web_sources
   ${web}/gl/glu.cpp
   ${web}/gl/immediate.cpp
   ${web}/gl/matrix_stack.cpp
+  ${web}/gl/presentation.cpp
   ${web}/gl/texture_keeper.cpp
   ${web}/gl/textures.cpp
   ${web}/gl/webgl_replay.cpp
@@ -29,7 +30,8 @@ else()
   list(APPEND web_sources ${web}/capture/no_capture.cpp)
 endif()
 # Appended to the generated script, where SDL is in scope.
-set(post_js ${web}/page/keypad.js ${web}/page/key_events.js ${web}/page/buttons.js ${web}/page/gestures.js)
+set(post_js ${web}/page/keypad.js ${web}/page/key_events.js ${web}/page/buttons.js ${web}/page/gestures.js
+  ${web}/page/views.js ${web}/page/picture.js)
 set(pictures img/info1.bmp img/info2.bmp)
 
 add_executable(orvane src/shell/main.cpp ${web_sources})

@@ -19,9 +19,9 @@ if [ "${1:-}" = "--tests" ]; then
   packages="$packages debootstrap iproute2"
 fi
 # With "--web", also the browser build's compiler and the browsers its tests run in: Chromium, Firefox
-# ESR and WebKitGTK's MiniBrowser with its WebDriver (the same names on Debian 12 and 13).
+# ESR and WebKitGTK's MiniBrowser with its WebDriver (the same names on Debian 12 and 13); ffmpeg checks the clips.
 case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket firefox-esr
-libwebkit2gtk-4.1-0 webkit2gtk-driver" ;; esac
+libwebkit2gtk-4.1-0 webkit2gtk-driver ffmpeg" ;; esac
 
 missing=""
 for p in $packages; do

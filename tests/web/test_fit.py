@@ -28,16 +28,18 @@ class FitTest(PageCase):
                 start = browsers.frames(self.page)
                 self.browser.wait(lambda: self.page.evaluate("window.innerWidth") == width
                                   or browsers.frames(self.page) >= start + 30, "the window %d wide" % width)
-                inner, client, scroll, (x, _, w, h), size = self.page.evaluate(
+                inner, client, scroll, (x, y, w, h), size, tall = self.page.evaluate(
                     "[window.innerWidth, document.documentElement.clientWidth, document.documentElement.scrollWidth,"
                     " (r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"
-                    ".getBoundingClientRect()), [canvas.width, canvas.height]]")
+                    ".getBoundingClientRect()), [canvas.width, canvas.height], window.innerHeight]")
                 self.assertEqual(inner, width)
                 self.assertLessEqual(scroll, client, "sideways scrolling")
                 self.assertEqual(size, [1024, 576])
                 # The width inside the page's margins (and beside a scroll bar, where the engine shows one).
                 self.assertAlmostEqual(w, min(client - 2 * x, 1024), delta=1)
                 self.assertAlmostEqual(h, w * 9 / 16, delta=1)
+                # The heading above it leaves the whole canvas in sight.
+                self.assertLessEqual(y + h, tall, "the canvas below the fold")
                 if SHOTS and width != 640:
                     with open(os.path.join(SHOTS, "web-%s-%d.png" % (Options.engine, width)), "wb") as f:
                         f.write(self.page.page_png())

@@ -26,4 +26,6 @@ void orvane_webgl_state(const GLfloat* modelview, const GLfloat* projection, int
                         GLfloat fog_end, GLfloat fog_r, GLfloat fog_g, GLfloat fog_b, int texturing, int blend,
                         GLenum blend_source, GLenum blend_destination);
 void orvane_webgl_draw(GLenum mode, GLint first, GLsizei count);
+// The colour channels the draws and clears after it write (the page's view, presentation.h).
+void orvane_webgl_colour_mask(int red, int green, int blue, int alpha);
 }

@@ -168,6 +168,11 @@ var LibraryOrvaneWebGL = {
     gl.blendFunc(source, destination);
   },
   orvane_webgl_draw: function(mode, first, count) { OrvaneWebGL.gl.drawArrays(mode, first, count); },
+
+  // The page's view (presentation.h): the channels each eye writes.
+  orvane_webgl_colour_mask: function(red, green, blue, alpha) {
+    OrvaneWebGL.gl.colorMask(!!red, !!green, !!blue, !!alpha);
+  },
 };
 // Every function here uses the backend's state.
 autoAddDeps(LibraryOrvaneWebGL, '$OrvaneWebGL');

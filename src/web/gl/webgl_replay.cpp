@@ -2,27 +2,56 @@
 // The frame's command list replayed on the WebGL backend, in order, and the
 // layer's objects made again on a context made anew (as Dear ImGui's OpenGL 3
 // backend makes its device objects again): the textures under their names,
-// then the last frame sent, so the canvas shows what it showed.
+// then the last frame sent, so the canvas shows what it showed. The page's
+// view (presentation.h) is applied here, so the list stays the program's.
 #include <emscripten.h>
 
 #include "web/gl/layer.h"
+#include "web/gl/presentation.h"
 #include "web/gl/webgl_backend.h"
 
-static void replay(const Frame& frame)
+// The page's choice of view (src/web/page/views.js): 0 crossed, 1 parallel, 2 red-cyan, 3 one eye.
+EM_JS(int, page_view, (), {
+    var view = Module.orvaneView | 0;
+    return view >= 0 && view <= 3 ? view : 0;
+});
+
+// Whether the page wants the next frame sent even where it repeats the last (src/web/page/picture.js).
+EM_JS(int, page_wants_frame, (), {
+    var wanted = !!Module.orvaneFrameWanted;
+    Module.orvaneFrameWanted = false;
+    return wanted;
+});
+
+// The page's picture and clip take the frame just drawn, in the same task: the browser drops the
+// drawing buffer once it has shown it.
+EM_JS(void, page_frame_sent, (), {
+    if (Module.orvaneFrameSent) Module.orvaneFrameSent();
+});
+
+static void issue_mask(const ColourMask& m)
+{
+    orvane_webgl_colour_mask(m.red, m.green, m.blue, m.alpha);
+}
+
+static void replay(const Frame& frame, View view)
 {
     const std::vector<DrawVertex>& vertices = frame.vertices();
     static_assert(sizeof(DrawVertex) == 10 * sizeof(GLfloat), "ten packed floats");
     if (!orvane_webgl_vertices(vertices.data(), int(vertices.size() * 10))) return;
+    Presentation presentation;
     for (const Command& c : frame.commands()) {
         switch (c.kind) {
         case CommandKind::clear: {
             const Clear& clear = frame.clears()[c.index];
+            issue_mask(Presentation::clear_mask());
             orvane_webgl_clear(clear.mask, clear.colour[0], clear.colour[1], clear.colour[2], clear.colour[3]);
             break;
         }
         case CommandKind::viewport: {
-            const Viewport& v = frame.viewports()[c.index];
-            orvane_webgl_viewport(v.x, v.y, v.width, v.height);
+            const Presented p = presentation.viewport(view, frame.viewports()[c.index]);
+            issue_mask(p.mask);
+            orvane_webgl_viewport(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
             break;
         }
         case CommandKind::bind_texture: orvane_webgl_bind_texture(frame.textures()[c.index].name); break;
@@ -57,7 +86,7 @@ static bool made_again()
             orvane_webgl_texture_image(t.name, i.level, i.internal_format, i.width, i.height, i.format, i.type,
                                        i.pixels.empty() ? nullptr : i.pixels.data(), int(i.pixels.size()));
     }
-    if (const Frame* last = frame_sender().last_sent()) replay(*last);
+    if (const Frame* last = frame_sender().last_sent()) replay(*last, View(page_view()));
     return true;
 }
 
@@ -71,9 +100,17 @@ void orvane_gl_send_frame()
     const int size = orvane_webgl_drawing_size();
     if (size != drawing_size) sender.forget();
     drawing_size = size;
+    // A frame drawn in another view than the last one sent is sent, as is one the page asks for.
+    static View sent_view = View::crossed;
+    const View view = View(page_view());
+    const bool wanted = page_wants_frame();
+    if (view != sent_view || wanted) sender.forget();
     const Frame* to_send = sender.finish();
     record_frame(sender.finished(), to_send != nullptr);
-    if (to_send) replay(*to_send);
+    if (!to_send) return;
+    replay(*to_send, view);
+    sent_view = view;
+    page_frame_sent();
 }
 
 void orvane_gl_go_on()

@@ -17,6 +17,7 @@ protocol call waits as long as the test step it serves (lifecycle.py).
 """
 
 import base64
+import os
 
 from testkit.browsers import chromium, firefox, lifecycle, webkit
 
@@ -99,3 +100,24 @@ def wait_ended(page):
     """The page's line once the program has ended."""
     return page.wait_for("!document.getElementById('ended').hidden && document.getElementById('ended').textContent",
                          what="the page's line that the program ended")
+
+
+def allow_downloads(page):
+    """Has the page's downloads land in page.browser.downloads; False where the engine's driver cannot."""
+    if page.browser.engine == "chromium":
+        page.tab.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=page.browser.downloads,
+                      eventsEnabled=False)
+        return True
+    # Firefox is told by its profile; classic WebDriver has no download in WebKitGTK's driver.
+    return page.browser.engine == "firefox"
+
+
+def downloaded(page, suffix, what):
+    """The path of the one finished download whose name ends in suffix, within the step's bound."""
+    def found():
+        names = os.listdir(page.browser.downloads)
+        # A download under way is a partial file beside its name (Firefox's .part, Chromium's .crdownload).
+        done = [n for n in names if n.endswith(suffix)]
+        path = len(done) == 1 and os.path.join(page.browser.downloads, done[0])
+        return (path and len(names) == 1 and os.path.getsize(path) > 0) and path
+    return page.browser.wait(found, what, interval=0.05)

@@ -28,7 +28,12 @@ def free_port():
 
 def start(browser):
     with open(os.path.join(browser.profile, "user.js"), "w") as f:
-        for name, value in PREFERENCES:
+        # The page's downloads go to the browser's own folder, unasked.
+        downloads = [("browser.download.folderList", 2), ("browser.download.dir", browser.downloads),
+                     ("browser.download.useDownloadDir", True), ("browser.download.start_downloads_in_tmp_dir", False),
+                     ("browser.download.always_ask_before_handling_new_types", False),
+                     ("browser.download.alwaysOpenPanel", False)]
+        for name, value in PREFERENCES + downloads:
             f.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
     env = browser.start_x()
     port = free_port()

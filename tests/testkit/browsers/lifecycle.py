@@ -10,6 +10,7 @@ A browser that stops answering, or ends, is reported with the step it was in.
 
 import contextlib
 import json
+import os
 import shutil
 import subprocess
 import tempfile
@@ -82,6 +83,9 @@ class Browser:
         self.options = options
         self.steps = Steps(timeout)
         self.profile = tempfile.mkdtemp(prefix="orvane-%s-" % engine)
+        # Where the page's downloads land, in the engines that can be told (browsers.allow_downloads).
+        self.downloads = os.path.join(self.profile, "downloads")
+        os.makedirs(self.downloads)
         self.log = tempfile.TemporaryFile()
         self.procs = []
         self.x = None
