@@ -90,7 +90,8 @@ if(ORVANE_WEB_TEST)
 else()
   # The one-file page, which runs from file://.
   add_custom_command(OUTPUT ${ORVANE_WEB_OUTPUT}/orvane-standalone.html
-    COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py ${ORVANE_WEB_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${PROJECT_SOURCE_DIR}/scripts/lib
+      python3 ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py ${ORVANE_WEB_OUTPUT}
       ${ORVANE_WEB_OUTPUT}/orvane-standalone.html
     DEPENDS orvane ${page} ${ORVANE_WEB_OUTPUT}/orvane-192.png ${PROJECT_SOURCE_DIR}/scripts/standalone_page.py
       ${PROJECT_SOURCE_DIR}/scripts/lib/page_html.py VERBATIM)

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Writes the one-file page: the page with its script, its wasm and its pictures inside.
 
-    standalone_page.py BUILD_DIR OUT_HTML
+    PYTHONPATH=scripts/lib standalone_page.py BUILD_DIR OUT_HTML
 
 Opened from disk it needs no server: the page takes the wasm and the picture
 package from the base64 strings instead of fetching them. Its policy is its own:
@@ -13,8 +13,7 @@ import base64
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-import page_html  # noqa: E402
+import page_html
 
 MARK = "<!-- orvane-inside -->"
 
