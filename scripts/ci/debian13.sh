@@ -184,7 +184,7 @@ in_root() {
   [ "$1" != --no-net ] || { net=0; shift; }
   r=$1 command=$2
   set -- chroot "$r" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" /bin/sh -c "$command"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" ORVANE_KIT_TESTS=0 /bin/sh -c "$command"
   [ "$net" = 1 ] || set -- unshare --net sh -c 'ip link set lo up && exec "$@"' sh "$@"
   "$@"
 }

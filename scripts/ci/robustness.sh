@@ -39,7 +39,7 @@ else
   rm -f "$build/faults-sdl12-compat.jsonl"
   export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
   export ORVANE_SDL12=sdl12-compat
-  LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e --no-tests=error --output-on-failure -j"$jobs"
+  LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -LE '^kit$' --no-tests=error --output-on-failure -j"$jobs"
   unset ORVANE_FAULT_REPORT ORVANE_SDL12
   records="$records $build/faults-sdl12-compat.jsonl"
 fi

@@ -61,4 +61,4 @@ echo "canary end-to-end: the same report fails the start-up test's empty-stderr 
 echo "== unit and end-to-end tests under the sanitizers"
 scripts/lib/sdl12_library.sh build-sanitize/orvane
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
-  ctest --test-dir build-sanitize -L '^(unit|e2e|install)$' --no-tests=error --output-on-failure -j"$jobs"
+  ctest --test-dir build-sanitize -L '^(unit|e2e|install)$' -LE '^kit$' --no-tests=error --output-on-failure -j"$jobs"

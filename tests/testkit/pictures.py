@@ -24,6 +24,11 @@ class Image:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
+    def row_part(self, x, y, count):
+        """The r, g, b bytes of count pixels from column x in row y."""
+        i = 3 * (y * self.width + x)
+        return self.data[i:i + 3 * count]
+
     def region_mean(self, x0, y0, x1, y1):
         """The mean (r, g, b) over columns x0..x1-1 and rows y0..y1-1."""
         sums = [0, 0, 0]

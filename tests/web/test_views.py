@@ -36,19 +36,25 @@ def choose(page, view):
     page.evaluate("document.querySelector('button[data-view=%s]').click()" % json.dumps(view))
 
 
-def differences(got, want, pairs, channels=(0, 1, 2)):
-    """Over the columns (got x, want x) and every row, in the channels: the largest difference, the pixels
-    that differ, those that differ by more than the engine's rounding, and the pixels lit in want."""
+def differences(got, want, got_x, want_x, count, channels=(0, 1, 2)):
+    """Over count columns from got_x in got and from want_x in want, every row, in the channels: the largest
+    difference, the pixels that differ, those that differ by more than the engine's rounding, and the pixels
+    lit in want. A row alike in both is passed over whole."""
     worst = differ = beyond = lit = 0
     rounding = ROUNDING[Options.engine]
-    for gx, wx in pairs:
-        for y in range(got.height):
-            g, w = got.pixel(gx, y), want.pixel(wx, y)
-            d = max(abs(g[c] - w[c]) for c in channels)
-            worst = max(worst, d)
-            differ += d > 0
-            beyond += d > rounding
-            lit += any(w[c] for c in channels)
+    for y in range(got.height):
+        g, w = got.row_part(got_x, y, count), want.row_part(want_x, y, count)
+        # A pixel is lit where any of its channels is: the channels' bytes or-ed as one number.
+        lit_bits = 0
+        for c in channels:
+            lit_bits |= int.from_bytes(w[c::3], "little")
+        lit += count - lit_bits.to_bytes(count, "little").count(0)
+        if g == w:
+            continue
+        per_pixel = [max(d) for d in zip(*([abs(a - b) for a, b in zip(g[c::3], w[c::3])] for c in channels))]
+        worst = max(worst, max(per_pixel))
+        differ += count - per_pixel.count(0)
+        beyond += sum(d > rounding for d in per_pixel)
     return worst, differ, beyond, lit
 
 
@@ -56,8 +62,9 @@ def joined(*parts):
     return (max(p[0] for p in parts),) + tuple(sum(p[i] for p in parts) for i in (1, 2, 3))
 
 
-def black(got, columns):
-    return all(got.pixel(x, y) == (0, 0, 0) for x in columns for y in range(got.height))
+def black(got, *spans):
+    """No light in any row of the spans of columns (first, count)."""
+    return all(got.row_part(x, y, n).count(0) == 3 * n for x, n in spans for y in range(got.height))
 
 
 class ViewsTest(PageCase):
@@ -78,24 +85,22 @@ class ViewsTest(PageCase):
 
     def compare(self, what, measured):
         crossed = self.at_rest()
-        # Columns each eye shows in the crossed frame: the divider hides eye 1's last and eye 0's first.
-        left_eye = range(1, HALF)       # eye 0's own columns, at crossed x 512 + i
-        right_eye = range(0, HALF - 1)  # eye 1's own columns, at crossed x i
+        # Columns each eye shows in the crossed frame: the divider hides eye 1's last and eye 0's first, so
+        # eye 0 shows at crossed x 513 to 1023 and eye 1 at x 0 to 510.
         parallel = self.shown("parallel")
         # The divider stays in the middle; each eye's columns 1 to 510 are both shown and hidden alike.
-        inner = range(1, HALF - 1)
-        measured["parallel"] = joined(differences(parallel, crossed, [(i, HALF + i) for i in inner]),
-                                      differences(parallel, crossed, [(HALF + i, i) for i in inner]))
+        measured["parallel"] = joined(differences(parallel, crossed, 1, HALF + 1, HALF - 2),
+                                      differences(parallel, crossed, HALF + 1, 1, HALF - 2))
         self.assertEqual(parallel.pixel(511, 100), (255, 255, 255))
         self.assertEqual(parallel.pixel(512, 300), (255, 255, 255))
         red_cyan = self.shown("red-cyan")
         measured["red-cyan"] = joined(
-            differences(red_cyan, crossed, [(CENTRE + i, HALF + i) for i in left_eye], (0,)),
-            differences(red_cyan, crossed, [(CENTRE + i, i) for i in right_eye], (1, 2)))
-        self.assertTrue(black(red_cyan, list(range(CENTRE)) + list(range(CENTRE + HALF, 2 * HALF))), what)
+            differences(red_cyan, crossed, CENTRE + 1, HALF + 1, HALF - 1, (0,)),
+            differences(red_cyan, crossed, CENTRE, 0, HALF - 1, (1, 2)))
+        self.assertTrue(black(red_cyan, (0, CENTRE), (CENTRE + HALF, CENTRE)), what)
         one_eye = self.shown("one-eye")
-        measured["one-eye"] = differences(one_eye, crossed, [(CENTRE + i, HALF + i) for i in left_eye])
-        self.assertTrue(black(one_eye, list(range(CENTRE)) + list(range(CENTRE + HALF, 2 * HALF))), what)
+        measured["one-eye"] = differences(one_eye, crossed, CENTRE + 1, HALF + 1, HALF - 1)
+        self.assertTrue(black(one_eye, (0, CENTRE), (CENTRE + HALF, CENTRE)), what)
         # Back to crossed: the frame as the program draws it.
         self.assertEqual(self.shown("crossed").data, crossed.data, what)
         # Each view has a picture: the comparisons compare something.

@@ -248,7 +248,7 @@ def connect(browser, url, what):
     def attempt():
         browser.check_alive(what)
         try:
-            return websocket.create_connection(url, timeout=SLICE, suppress_origin=True)
+            return websocket.create_connection(url, timeout=SLICE, suppress_origin=True, skip_utf8_validation=True)
         except (OSError, websocket.WebSocketException):
             return None
     return browser.wait(attempt, what, interval=0.1)
