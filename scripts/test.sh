@@ -15,15 +15,27 @@ set -eu
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 times=""
+cpu_file=$(mktemp)
 
-# stage NAME COMMAND...: one stage, its seconds noted for the table, failed or not.
+# cpu: the CPU seconds (user and system) of this shell's finished children so
+# far. The builtin runs in this shell and writes to a file: in a subshell it
+# would count none.
+cpu_seconds() {
+  times >"$cpu_file"
+  cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }' "$cpu_file")
+}
+
+# stage NAME COMMAND...: one stage, its seconds and CPU seconds noted for the table, failed or not.
 stage() {
   name=$1
   shift
   stage_started=$(date +%s)
+  cpu_seconds
+  stage_cpu=$cpu
   stage_status=0
   "$@" || stage_status=$?
-  times="$times$name $(($(date +%s) - stage_started))
+  cpu_seconds
+  times="$times$name $(($(date +%s) - stage_started)) $((cpu - stage_cpu))
 "
   [ "$stage_status" -eq 0 ] || { echo "== stage $name failed (status $stage_status)"; exit "$stage_status"; }
 }
@@ -31,9 +43,10 @@ stage() {
 # The table of the stages that ran, also when one failed.
 print_times() {
   [ -n "$times" ] || return 0
-  echo "== stages (seconds)"
-  printf '%s' "$times" | awk '{ printf "%-26s %6d\n", $1, $2 }'
-  echo "total                      $(($(date +%s) - started))"
+  echo "== stages (seconds, and the CPU seconds of their processes)"
+  printf '%s' "$times" | awk '{ printf "%-26s %6d %6s\n", $1, $2, $3 }'
+  cpu_seconds
+  echo "total                      $(($(date +%s) - started)) $cpu"
 }
 
 debian13=""
@@ -45,6 +58,7 @@ stop_debian13() {
     wait "$debian13" 2>/dev/null || true
   fi
   [ "$status" -eq 0 ] || print_times
+  rm -f "$cpu_file"
 }
 trap stop_debian13 EXIT
 trap 'exit 143' INT TERM
@@ -104,10 +118,13 @@ echo "== this release's stages passed in $(($(date +%s) - started)) s"
 
 if [ -n "$debian13" ]; then
   status=0
+  cpu_seconds
+  waited_cpu=$cpu
   wait "$debian13" || status=$?
   debian13=""
+  cpu_seconds
   # Its seconds end at its log's last line; they ran beside the stages above.
-  times="${times}(debian13) $(($(stat -c %Y build-debian13/stage.log) - debian13_started))
+  times="${times}(debian13) $(($(stat -c %Y build-debian13/stage.log) - debian13_started)) $((cpu - waited_cpu))
 "
   cat build-debian13/stage.log
   [ "$status" -eq 0 ] || { echo "the Debian 13 stage failed (status $status)"; exit 1; }

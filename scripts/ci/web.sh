@@ -8,7 +8,8 @@
 # llvmpipe). Chromium also checks what has nothing of an engine in it: the
 # arrays against the reference geometry, the frames against the desktop viewer
 # under Xvfb, the page's tables. Three browsers run at once where there are 6
-# cores or more, Chromium's modules first; each module is reported as it ends.
+# cores or more, else two, Chromium's modules first; each module is reported
+# as it ends.
 set -eu
 cd "$(dirname "$0")/../.."
 echo "== browser build"
@@ -17,10 +18,10 @@ scripts/web.sh --test >/dev/null
 ls -l build-web/orvane.wasm build-web/orvane.js build-web/orvane.data build-web/orvane-standalone.html
 [ -x build/orvane ] || scripts/build.sh
 
-# Three browsers at once starve each other's pages on a few cores: there they take turns
-# (each suite counts for two of ctest's jobs).
-jobs=1
-if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: the engines one after another"; fi
+# A browser keeps about two cores busy at times, but waits for frames most of the time: three
+# at once where there are 6 cores or more, else two (each counts for two of ctest's jobs).
+jobs=4
+if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: two browsers at once"; fi
 echo "== browser tests"
 # The kit's own browser tests run once (scripts/test.sh: ORVANE_KIT_TESTS).
 skip_kit=""

@@ -242,6 +242,8 @@ BLOB = """new Promise(r => { const f = new FileReader(); f.onload = () => r(f.re
 CAN_RECORD = ("typeof MediaRecorder !== 'undefined' && !!canvas.captureStream &&"
               " ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some(t => MediaRecorder.isTypeSupported(t))")
 RECORDING = "document.getElementById('record').textContent === 'Recording %d s'"
+# Clips of one frame recorded before the turning picture's clip fails.
+CLIP_ATTEMPTS = 3
 # Every securitypolicyviolation from here on: saving and recording must raise none under the page's policy.
 LISTEN = """(() => { if (window.orvaneViolations) return; window.orvaneViolations = [];
   addEventListener('securitypolicyviolation', e => orvaneViolations.push(e.effectiveDirective + ' ' + e.blockedURI),
@@ -310,17 +312,24 @@ class KeepTest(PageCase):
             self.page.wait_for(RECORDING % 2, what="two seconds recorded")
             self.page.key_up("q")
             self.page.evaluate("document.getElementById('record').click()")
-        path, start = self.record(turn)
-        seconds = (self.page.evaluate("performance.now()") - start) / 1000
-        self.assertEqual(self.page.evaluate("document.getElementById('record').textContent"), "Record")
-        stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
-        self.assertIn(stream["codec_name"], ("vp8", "vp9"))
-        self.assertEqual((stream["width"], stream["height"]), (1024, 576))
-        times = [float(p["pts_time"]) for p in ffprobe(path, "packet=pts_time")["packets"]]
-        print("\n%s: clip of %d frames over %.2f s, recorded for %.2f s" % (Options.engine, len(times),
-                                                                          max(times) - min(times), seconds))
-        self.assertLessEqual(max(times) - min(times), seconds)
-        digests = frame_digests(path)
+        # Headless Chromium's canvas capture may hand the recorder one frame alone while the machine is busy
+        # (seen under load: 1 frame for 2.14 s recorded): such a clip is recorded again, a few times at most.
+        # A clip of several frames that do not change fails at once.
+        for attempt in range(1, CLIP_ATTEMPTS + 1):
+            path, start = self.record(turn)
+            seconds = (self.page.evaluate("performance.now()") - start) / 1000
+            self.assertEqual(self.page.evaluate("document.getElementById('record').textContent"), "Record")
+            stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
+            self.assertIn(stream["codec_name"], ("vp8", "vp9"))
+            self.assertEqual((stream["width"], stream["height"]), (1024, 576))
+            times = [float(p["pts_time"]) for p in ffprobe(path, "packet=pts_time")["packets"]]
+            print("\n%s: clip %d of %d frames over %.2f s, recorded for %.2f s"
+                  % (Options.engine, attempt, len(times), max(times) - min(times), seconds))
+            self.assertLessEqual(max(times) - min(times), seconds)
+            digests = frame_digests(path)
+            if len(digests) > 1:
+                break
+            os.remove(path)
         self.assertGreater(len(set(digests)), 1, "frames that change while q is held")
 
     @engines("chromium", "firefox")
