@@ -51,7 +51,8 @@ static void upload(const Frame& frame, const std::vector<std::uint32_t>& from)
     for (int a = 0; a < kAttributes; ++a) {
         const std::uint32_t n = std::uint32_t(kAttributeFloats[a]), first = upload.spans[a].first * n;
         if (upload.spans[a].count)
-            orvane_webgl_vertices(a, buffers.data(Attribute(a)) + first, int(first), int(upload.spans[a].count * n));
+            orvane_webgl_vertices(a, buffers.data(Attribute(a)) + first, int(first),
+                                  int(upload.spans[a].count * n));
     }
 }
 
