@@ -18,6 +18,7 @@ set(web_sources
   ${web}/gl/presentation.cpp
   ${web}/gl/texture_keeper.cpp
   ${web}/gl/textures.cpp
+  ${web}/gl/vertex_upload.cpp
   ${web}/gl/webgl_replay.cpp
   ${web}/sdl/context_report.cpp
   ${web}/sdl/frame_yield.cpp

@@ -33,18 +33,27 @@ void Vec4::projected_pair(float a1, float a2, float a3, float b1, float b2, floa
     second = {vx[1], vy[1], vz[1]};
 }
 
-// One projection alone: the first two angles share one call of the two-lane
-// sine and cosine, the third takes both lanes of another; the rest in scalar,
-// the same operations as a lane of projected_pair.
-Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
+// The first two angles share one call of the two-lane sine and cosine, the
+// third takes both lanes of another.
+AngleSines angle_sines(float angle1, float angle2, float angle3)
 {
     using rounded_math::Double2;
     using rounded_math::Float2;
     const auto sc12 = rounded_math::sines_cosines_in_lanes<Double2>(Float2{angle1, angle2});
     const auto sc3 = rounded_math::sines_cosines_in_lanes<Double2>(Float2{angle3, angle3});
-    const double s1 = sc12.sine[0], c1 = sc12.cosine[0], s2 = sc12.sine[1], c2 = sc12.cosine[1];
-    const double s3 = sc3.sine[0], c3 = sc3.cosine[0];
-    const Unscaled<double> u = unscaled(s1, c1, s2, c2, s3, c3, x, y, z, w);
+    return {sc12.sine[0], sc12.cosine[0], sc12.sine[1], sc12.cosine[1], sc3.sine[0], sc3.cosine[0]};
+}
+
+// One projection alone, in scalar: the same operations as a lane of projected_pair.
+Vertex3 Vec4::projected(const AngleSines& a) const
+{
+    using rounded_math::Double2;
+    const Unscaled<double> u = unscaled(a.s1, a.c1, a.s2, a.c2, a.s3, a.c3, x, y, z, w);
     const double scale = rounded_math::powers_of_two_in_lanes(Double2{u.depth, u.depth})[0];
     return {float(scale * u.e1), float(scale * u.e2), float(scale * u.e3)};
+}
+
+Vertex3 Vec4::projected(float angle1, float angle2, float angle3) const
+{
+    return projected(angle_sines(angle1, angle2, angle3));
 }

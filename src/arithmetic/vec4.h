@@ -17,6 +17,14 @@ struct Vertex3 {
     float x, y, z;
 };
 
+// The sines and cosines of a view's three angles, each the float the C
+// library's would round to, held in double: what a projection computes of its
+// angles before the point comes in, the same for every point of one view.
+struct AngleSines {
+    double s1, c1, s2, c2, s3, c3;
+};
+AngleSines angle_sines(float angle1, float angle2, float angle3);
+
 // A colour as handed to glColor4f.
 struct Color4 {
     float r, g, b, a;
@@ -37,6 +45,8 @@ struct Vec4 {
 
     // The vertex this point projects to along the view direction of the three angles.
     Vertex3 projected(float angle1, float angle2, float angle3) const;
+    // The same vertex, from the angles' angle_sines.
+    Vertex3 projected(const AngleSines& sines) const;
     // The vertices of this point under the angles a and under the angles b,
     // computed side by side, each as projected computes it.
     void projected_pair(float a1, float a2, float a3, float b1, float b2, float b3, Vertex3& first,

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "arithmetic/projection_lanes.h"
 #include "scenes/vec4_emit.h"
@@ -75,6 +76,21 @@ void draw_cloud(const Hypersphere& cloud, Vertex vertex, VertexTwice vertex_twic
     glColor4f(1, 1, 1, 1);
 }
 
+#if !ORVANE_PROJECTS_IN_GROUPS
+// The cloud projected one by one from each history entry k's sines[k]. Apart from the vector that holds them,
+// so that its GL calls need no way to unwind it (WebAssembly routes such calls through JavaScript).
+__attribute__((noinline)) void draw_one_by_one(const Hypersphere& cloud, const AngleSines* sines)
+{
+    draw_cloud(
+        cloud, [&](const Vec4& p, unsigned k) { emit_vertex(p.projected(sines[k])); },
+        [&](const Vec4& p, unsigned k) {
+            const Vertex3 v = p.projected(sines[k]);
+            emit_vertex(v);
+            emit_vertex(v);
+        });
+}
+#endif
+
 } // namespace
 
 // Where the build has SIMD lanes, the vertices of all points are projected
@@ -97,13 +113,13 @@ void Hypersphere::draw() const
             emit_vertex(vertices.next());
         });
 #else
-    draw_cloud(
-        *this,
-        [&](const Vec4& p, unsigned k) {
-            p.project_vertex(angle1_history[k], angle2_history[k], angle3_history[k]);
-        },
-        [&](const Vec4& p, unsigned k) {
-            p.project_vertex_twice(angle1_history[k], angle2_history[k], angle3_history[k]);
-        });
+    // One by one, each history entry's sines and cosines computed once for this draw: every point's
+    // projection under entry k starts from the same ones, and a trail sample's two vertices are one.
+    std::vector<AngleSines> sines(history_length);
+    sines.at(0) = angle_sines(angle1_history[0], angle2_history[0], angle3_history[0]);
+    for_each_trail_sample(trail_step, history_length, [&](unsigned k, float) {
+        sines[k] = angle_sines(angle1_history[k], angle2_history[k], angle3_history[k]);
+    });
+    draw_one_by_one(*this, sines.data());
 #endif
 }

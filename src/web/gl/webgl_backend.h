@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 extern "C" {
-// The program, its shaders and the vertex buffer on the context (made anew, they are made again).
+// The program, its shaders and the vertex buffers on the context (made anew, they are made again).
 void orvane_webgl_make();
 // A context parameter, and WebGL's error.
 GLint orvane_webgl_integer(GLenum pname);
@@ -17,8 +17,12 @@ void orvane_webgl_texture_parameter(GLuint name, GLenum pname, GLint value);
 void orvane_webgl_texture_image(GLuint name, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                                 GLenum format, GLenum type, const void* pixels, int bytes);
 void orvane_webgl_delete_texture(GLuint name);
-// A frame: its vertices (ten floats each) uploaded at once, false without a context; then its commands.
-int orvane_webgl_vertices(const void* vertices, int floats);
+// A frame begins, false without a context; then its vertices (vertex_upload.h), then its commands.
+int orvane_webgl_frame();
+// The buffers of the four attributes made anew, for `vertices` each, holding zeros.
+void orvane_webgl_vertex_buffers(int vertices);
+// `floats` floats of attribute `attribute`'s buffer from float `first` on.
+void orvane_webgl_vertices(int attribute, const GLfloat* floats_from, int first, int floats);
 void orvane_webgl_clear(GLbitfield mask, GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void orvane_webgl_viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void orvane_webgl_bind_texture(GLuint name);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The GL layer's one WebGL backend (webgl_backend.h): the program and its
-// shaders, the vertex buffer, the textures under the program's names, the
+// shaders, the vertex buffers, the textures under the program's names, the
 // uniforms and the draws. It keeps no state of the frame's: the layer's
 // command list (frame.h) hands it everything a draw needs, the viewport
 // included, and it calls the context's own methods and nothing else.
 var LibraryOrvaneWebGL = {
   $OrvaneWebGL: {
-    gl: null, program: null, shaders: null, buffer: null, capacity: 0, u: null, textures: [],
+    gl: null, program: null, shaders: null, buffers: [], u: null, textures: [],
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -94,16 +94,15 @@ var LibraryOrvaneWebGL = {
     });
     gl.linkProgram(w.program);
     w.u = null;
-    w.buffer = gl.createBuffer();
-    w.capacity = 0;
     w.textures = [];
-    // The one buffer, in the vertex layout of frame.h's DrawVertex: x y z, r g b a, s t and the point end.
-    gl.bindBuffer(gl.ARRAY_BUFFER, w.buffer);
-    [3, 4, 2, 1].reduce(function(offset, size, i) {
+    // A buffer for each attribute of frame.h's DrawVertex (vertex_upload.h): x y z, r g b a, s t, the point end.
+    w.buffers = [3, 4, 2, 1].map(function(size, i) {
+      var buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
       gl.enableVertexAttribArray(i);
-      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 40, offset);
-      return offset + 4 * size;
-    }, 0);
+      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 0, 0);
+      return {buffer: buffer, size: size};
+    });
   },
 
   orvane_webgl_integer: function(pname) { return OrvaneWebGL.gl.getParameter(pname) | 0; },
@@ -129,18 +128,24 @@ var LibraryOrvaneWebGL = {
     w.textures[name] = null;
   },
 
-  // The frame's vertices, ten floats each.
-  orvane_webgl_vertices: function(pointer, floats) {
+  orvane_webgl_frame: function() {
     var w = OrvaneWebGL, gl = w.gl;
     // A lost context draws nothing; its frames are not made up for, as the program's loop waits for it.
     if (gl.isContextLost()) return 0;
     if (!w.u) w.use(w, gl);
-    if (floats > w.capacity) {
-      w.capacity = Math.max(floats, 2 * w.capacity);
-      gl.bufferData(gl.ARRAY_BUFFER, 4 * w.capacity, gl.STREAM_DRAW);
-    }
-    if (floats) gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPF32.subarray(pointer >> 2, (pointer >> 2) + floats));
     return 1;
+  },
+  orvane_webgl_vertex_buffers: function(vertices) {
+    var gl = OrvaneWebGL.gl;
+    OrvaneWebGL.buffers.forEach(function(b) {
+      gl.bindBuffer(gl.ARRAY_BUFFER, b.buffer);
+      gl.bufferData(gl.ARRAY_BUFFER, 4 * b.size * vertices, gl.DYNAMIC_DRAW);
+    });
+  },
+  orvane_webgl_vertices: function(attribute, pointer, first, floats) {
+    var gl = OrvaneWebGL.gl;
+    gl.bindBuffer(gl.ARRAY_BUFFER, OrvaneWebGL.buffers[attribute].buffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 4 * first, HEAPF32.subarray(pointer >> 2, (pointer >> 2) + floats));
   },
   orvane_webgl_clear: function(mask, r, g, b, a) {
     OrvaneWebGL.gl.clearColor(r, g, b, a);

@@ -8,6 +8,7 @@
 
 #include "web/gl/layer.h"
 #include "web/gl/presentation.h"
+#include "web/gl/vertex_upload.h"
 #include "web/gl/webgl_backend.h"
 
 // The page's choice of view (src/web/page/views.js): 0 crossed, 1 parallel, 2 red-cyan, 3 one eye.
@@ -34,11 +35,32 @@ static void issue_mask(const ColourMask& m)
     orvane_webgl_colour_mask(m.red, m.green, m.blue, m.alpha);
 }
 
+// What the backend's vertex buffers hold (vertex_upload.h).
+static VertexBuffers& vertex_buffers()
+{
+    static VertexBuffers buffers;
+    return buffers;
+}
+
+// The vertices the frame's draws read that the buffers do not hold yet.
+static void upload(const Frame& frame, const std::vector<std::uint32_t>& from)
+{
+    VertexBuffers& buffers = vertex_buffers();
+    const VertexBuffers::Upload upload = buffers.take(frame, from);
+    if (upload.made) orvane_webgl_vertex_buffers(int(upload.capacity));
+    for (int a = 0; a < kAttributes; ++a) {
+        const std::uint32_t n = std::uint32_t(kAttributeFloats[a]), first = upload.spans[a].first * n;
+        if (upload.spans[a].count)
+            orvane_webgl_vertices(a, buffers.data(Attribute(a)) + first, int(first),
+                                  int(upload.spans[a].count * n));
+    }
+}
+
 static void replay(const Frame& frame, View view)
 {
-    const std::vector<DrawVertex>& vertices = frame.vertices();
-    static_assert(sizeof(DrawVertex) == 10 * sizeof(GLfloat), "ten packed floats");
-    if (!orvane_webgl_vertices(vertices.data(), int(vertices.size() * 10))) return;
+    if (!orvane_webgl_frame()) return;
+    const std::vector<std::uint32_t> from = drawn_from(frame);
+    upload(frame, from);
     Presentation presentation;
     for (const Command& c : frame.commands()) {
         switch (c.kind) {
@@ -64,7 +86,7 @@ static void replay(const Frame& frame, View view)
         }
         case CommandKind::draw: {
             const Draw& d = frame.draws()[c.index];
-            orvane_webgl_draw(d.mode, GLint(d.first), GLsizei(d.count));
+            orvane_webgl_draw(d.mode, GLint(from[c.index]), GLsizei(d.count));
             break;
         }
         }
@@ -80,6 +102,7 @@ static bool made_again()
     if (made == contexts_seen) return false;
     contexts_seen = made;
     orvane_webgl_make();
+    vertex_buffers().forget();
     for (const KeptTexture& t : texture_keeper().textures()) {
         for (const auto& p : t.parameters) orvane_webgl_texture_parameter(t.name, p.first, p.second);
         for (const TextureImage& i : t.images)

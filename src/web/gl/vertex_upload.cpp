@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "web/gl/vertex_upload.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Bit for bit, eight bytes at a time (the C library's memcmp goes byte by byte in WebAssembly); `bytes` a
+// multiple of 4, as every record is 32-bit words.
+static bool same_bits(const void* a, const void* b, std::size_t bytes)
+{
+    const unsigned char *p = static_cast<const unsigned char*>(a), *q = static_cast<const unsigned char*>(b);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < bytes; i += 4) {
+        std::uint32_t x, y;
+        std::memcpy(&x, p + i, 4);
+        std::memcpy(&y, q + i, 4);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::vector<std::uint32_t> drawn_from(const Frame& frame)
+{
+    const std::vector<Draw>& draws = frame.draws();
+    const DrawVertex* vertices = frame.vertices().data();
+    std::vector<std::uint32_t> from(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        from[i] = draws[i].first;
+        for (std::size_t j = 0; j < i; ++j) {
+            // The earliest such draw is drawn from its own vertices.
+            if (draws[j].count == draws[i].count && from[j] == draws[j].first &&
+                same_bits(vertices + draws[j].first, vertices + draws[i].first,
+                          draws[i].count * sizeof(DrawVertex))) {
+                from[i] = draws[j].first;
+                break;
+            }
+        }
+    }
+    return from;
+}
+
+// Bits of `n` floats of `given` written where `held` differs, the span of those vertices widened to cover them.
+template <int n>
+static void hold(const float* given, float* held, std::uint32_t vertex, std::uint32_t& low, std::uint32_t& high)
+{
+    if (same_bits(given, held, n * sizeof(float))) return;
+    std::memcpy(held, given, n * sizeof(float));
+    low = std::min(low, vertex);
+    high = std::max(high, vertex + 1);
+}
+
+VertexBuffers::Upload VertexBuffers::take(const Frame& frame, const std::vector<std::uint32_t>& from)
+{
+    static_assert(sizeof(DrawVertex) == 10 * sizeof(float), "ten packed floats, in the order of Attribute");
+    const std::vector<DrawVertex>& vertices = frame.vertices();
+    Upload upload{capacity_, false, {}};
+    if (vertices.size() > capacity_) {
+        // A buffer made anew holds zeros, as WebGL makes it.
+        capacity_ = std::uint32_t(std::max<std::size_t>(vertices.size(), 2 * std::size_t(capacity_)));
+        for (int a = 0; a < kAttributes; ++a) held[a].assign(std::size_t(capacity_) * kAttributeFloats[a], 0.0f);
+        upload = Upload{capacity_, true, {}};
+    }
+    std::uint32_t low[kAttributes], high[kAttributes];
+    std::fill(low, low + kAttributes, capacity_);
+    std::fill(high, high + kAttributes, 0u);
+    float* position = held[0].data();
+    float* colour = held[1].data();
+    float* texcoord = held[2].data();
+    float* point_end = held[3].data();
+    const std::vector<Draw>& draws = frame.draws();
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        if (from[i] != draws[i].first) continue;
+        for (std::uint32_t v = draws[i].first; v < draws[i].first + draws[i].count; ++v) {
+            const DrawVertex& d = vertices[v];
+            hold<3>(&d.v.x, position + 3 * v, v, low[0], high[0]);
+            hold<4>(&d.v.r, colour + 4 * v, v, low[1], high[1]);
+            hold<2>(&d.v.s, texcoord + 2 * v, v, low[2], high[2]);
+            hold<1>(&d.point_end, point_end + v, v, low[3], high[3]);
+        }
+    }
+    for (int a = 0; a < kAttributes; ++a)
+        upload.spans[a] = low[a] < high[a] ? Span{low[a], high[a] - low[a]} : Span{0, 0};
+    return upload;
+}
+
+void VertexBuffers::forget()
+{
+    capacity_ = 0;
+    for (std::vector<float>& h : held) h.clear();
+}
