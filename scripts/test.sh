@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test headless; each end-to-end test starts
 # its own Xvfb. Fails on the first stage that fails. The Debian 13 stage
-# (scripts/ci/debian13.sh) runs whole beside the other stages (log:
-# build-debian13/stage.log): with 12 cores or more on half of them, the
-# others on the other half; with fewer on the same cores, since the tests
-# wait by frames and most of their time a core is idle. Its summary comes at
-# the end, then a table of the stages' seconds.
+# (scripts/ci/debian13.sh) never shares cores with the other stages' tests:
+# with 12 cores or more it runs whole beside them on half of the cores (log:
+# build-debian13/stage.log); with fewer it sets up its roots beside them (log:
+# build-debian13/set-up.log) and runs its suite once they are done. Its
+# summary comes at the end, then a table of the stages' seconds.
 #   ORVANE_WEB=0        leave out the browser stage
 #   ORVANE_DEBIAN13=0   leave out the Debian 13 stage
 #   ORVANE_KIT_TESTS=0  leave out the kit's own tests (label kit), which the
@@ -50,12 +50,13 @@ print_times() {
 }
 
 debian13=""
-# Ends a Debian 13 stage still running (it closes its roots as it ends).
+# Ends a Debian 13 set-up still running, then closes the roots it left.
 stop_debian13() {
   status=$?
   if [ -n "$debian13" ]; then
     kill "$debian13" 2>/dev/null || true
     wait "$debian13" 2>/dev/null || true
+    scripts/ci/debian13.sh --close || true
   fi
   [ "$status" -eq 0 ] || print_times
   rm -f "$cpu_file"
@@ -69,24 +70,25 @@ skip_kit=""
 [ "${ORVANE_KIT_TESTS:-1}" = 1 ] || skip_kit="-LE ^kit$"
 mkdir -p build-debian13
 debian13_started=$(date +%s)
-if scripts/ci/debian13.sh --needed; then
-  # The CPUs this run may use, one a line (the kernel gives ranges such as 2-14 or 0,1).
-  cpus=$(awk '/^Cpus_allowed_list/ {
-    n = split($2, parts, ",")
-    for (i = 1; i <= n; i++) { m = split(parts[i], r, "-"); for (c = r[1]; c <= r[m]; c++) print c }
-  }' /proc/self/status)
-  count=$(echo "$cpus" | wc -l)
-  there=$(echo "$cpus" | paste -sd, -)
-  if [ "$count" -ge 12 ]; then
-    here=$(echo "$cpus" | head -n $((count / 2)) | paste -sd, -)
-    there=$(echo "$cpus" | tail -n +$((count / 2 + 1)) | paste -sd, -)
-    taskset -pc "$here" $$ >/dev/null
-    echo "== Debian 13 stage on CPUs $there beside this run's on $here (log: build-debian13/stage.log)"
-  else
-    echo "== Debian 13 stage beside this run, on the same $count CPUs (log: build-debian13/stage.log)"
-  fi
+# The CPUs this run may use, one a line (the kernel gives ranges such as 2-14 or 0,1).
+cpus=$(awk '/^Cpus_allowed_list/ {
+  n = split($2, parts, ",")
+  for (i = 1; i <= n; i++) { m = split(parts[i], r, "-"); for (c = r[1]; c <= r[m]; c++) print c }
+}' /proc/self/status)
+count=$(echo "$cpus" | wc -l)
+if [ "$count" -ge 12 ] && scripts/ci/debian13.sh --needed; then
+  beside=1
+  here=$(echo "$cpus" | head -n $((count / 2)) | paste -sd, -)
+  there=$(echo "$cpus" | tail -n +$((count / 2 + 1)) | paste -sd, -)
+  taskset -pc "$here" $$ >/dev/null
   taskset -c "$there" scripts/ci/debian13.sh >build-debian13/stage.log 2>&1 &
   debian13=$!
+  echo "== Debian 13 stage on CPUs $there beside this run's on $here (log: build-debian13/stage.log)"
+else
+  beside=0
+  scripts/ci/debian13.sh --set-up >build-debian13/set-up.log 2>&1 &
+  debian13=$!
+  echo "== Debian 13 roots set up beside this run (log: build-debian13/set-up.log)"
 fi
 
 echo "== formatting"
@@ -116,20 +118,24 @@ else
 fi
 echo "== this release's stages passed in $(($(date +%s) - started)) s"
 
-if [ -n "$debian13" ]; then
-  status=0
-  cpu_seconds
-  waited_cpu=$cpu
-  wait "$debian13" || status=$?
-  debian13=""
-  cpu_seconds
+status=0
+cpu_seconds
+waited_cpu=$cpu
+wait "$debian13" || status=$?
+debian13=""
+cpu_seconds
+if [ "$beside" = 1 ]; then
   # Its seconds end at its log's last line; they ran beside the stages above.
   times="${times}(debian13) $(($(stat -c %Y build-debian13/stage.log) - debian13_started)) $((cpu - waited_cpu))
 "
   cat build-debian13/stage.log
   [ "$status" -eq 0 ] || { echo "the Debian 13 stage failed (status $status)"; exit 1; }
 else
-  scripts/ci/debian13.sh
+  times="${times}(debian13-set-up) $(($(stat -c %Y build-debian13/set-up.log) - debian13_started)) $((cpu - waited_cpu))
+"
+  cat build-debian13/set-up.log
+  [ "$status" -eq 0 ] || { echo "the Debian 13 set-up failed (status $status)"; exit 1; }
+  stage debian13 scripts/ci/debian13.sh --run
 fi
 print_times
 echo "== all stages passed in $(($(date +%s) - started)) s"

@@ -6,7 +6,13 @@
 # installs the .deb built there into a second fresh root, starts it through
 # its desktop entry and purges it (scripts/lib/package_check.sh). On Debian 13
 # itself there is nothing to nest: the stage says so and ends.
-#   debian13.sh           the whole stage (scripts/test.sh runs it beside its own)
+#   debian13.sh           the whole stage
+#   debian13.sh --set-up  the roots only, left for --run (scripts/test.sh runs
+#                         it beside its own stages, whose end-to-end tests
+#                         then do not share the cores with the root's)
+#   debian13.sh --run     the suite in the roots that --set-up made for the
+#                         same caller, then the roots are closed
+#   debian13.sh --close   closes the roots that --set-up made for the caller
 #   debian13.sh --needed  exits 0 when the stage would run here, else 1
 #   ORVANE_DEBIAN13=0     skip the stage
 #   ORVANE_DEBIAN13_WEB=0 leave the browser stage out of the root
@@ -20,17 +26,18 @@
 set -eu
 phase=${1:-all}
 case "$phase" in
-  all | --needed) ;;
-  *) echo "usage: $0 [--needed]"; exit 2 ;;
+  all | --set-up | --run | --close | --needed) ;;
+  *) echo "usage: $0 [--set-up | --run | --close | --needed]"; exit 2 ;;
 esac
 cd "$(dirname "$0")/../.."
 started=$(date +%s)
 suite=trixie
 
-# The whole stage says why it is skipped; --needed only answers.
+# Only the whole stage and --run say why the stage is skipped: the set-up's words would go
+# to its log, and the run says the same at the end.
 skip() {
   [ "$phase" != --needed ] || exit 1
-  echo "$1"
+  [ "$phase" != all ] && [ "$phase" != --run ] || echo "$1"
   exit 0
 }
 if [ "${ORVANE_DEBIAN13:-1}" = 0 ]; then
@@ -59,9 +66,22 @@ lock_cache() {
     flock 9
   fi
 }
-# The roots belong to this process: its folder names it, for close_stale_roots.
-work=$(mktemp -d /var/tmp/orvane-debian13.XXXXXX)
-echo "$$" >"$work/owner"
+# The roots belong to the process that keeps them between the phases: the
+# caller of --set-up, or this process for the whole stage.
+owner=$$
+[ "$phase" = all ] || owner=$PPID
+if [ "$phase" = all ] || [ "$phase" = --set-up ]; then
+  work=$(mktemp -d /var/tmp/orvane-debian13.XXXXXX)
+  echo "$owner" >"$work/owner"
+  echo "$work" >"$logs/roots"
+else
+  work=$(cat "$logs/roots" 2>/dev/null || true)
+  if [ -z "$work" ] || [ "$(cat "$work/owner" 2>/dev/null)" != "$owner" ]; then
+    [ "$phase" = --close ] && exit 0
+    echo "no roots of this caller's --set-up in $logs/roots"
+    exit 1
+  fi
+fi
 
 # Ends what still runs inside a root (only processes whose root is one of
 # ours), then unmounts it and removes it.
@@ -85,11 +105,13 @@ close_root() {
 cleanup() {
   status=$?
   trap - EXIT INT TERM
+  # A set-up that succeeded leaves its roots to --run.
+  [ "$phase" != --set-up ] || [ "$status" -ne 0 ] || exit 0
   # Its own lines may find the output gone too.
   trap '' PIPE
   close_root "$work/test" || status=1
   close_root "$work/package" || status=1
-  rm -f "$work/owner"
+  rm -f "$work/owner" "$logs/roots"
   rmdir "$work" 2>/dev/null || true
   exit "$status"
 }
@@ -98,6 +120,7 @@ trap 'exit 143' INT TERM HUP
 # The output may go to a pipe that ends first: the next write's SIGPIPE would
 # kill the stage with its roots mounted, so it ends through its cleanup instead.
 trap 'exit 141' PIPE
+[ "$phase" != --close ] || exit 0
 
 # A stage killed outright (SIGKILL) leaves its roots: those of stages whose
 # process is gone are closed now.
@@ -166,7 +189,7 @@ in_root() {
   "$@"
 }
 
-# The roots, set up with what the suite installs.
+# The roots, set up with what the suite installs, while the host's stages run.
 set_up() {
   close_stale_roots
   mirror=$(scripts/lib/apt_mirror.sh)
@@ -199,9 +222,12 @@ set_up() {
   echo "package: the test kit's tools installed, ready after $(($(date +%s) - started)) s"
 }
 
-set_up
-# The kept downloads are free again until the package's dependencies are fetched.
-exec 9>&-
+if [ "$phase" != --run ]; then
+  set_up
+  [ "$phase" = all ] || exit 0
+  # The kept downloads are free again until the package's dependencies are fetched.
+  exec 9>&-
+fi
 
 command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
 echo "== Debian 13: $command in the root (log: $logs/test.log)"
