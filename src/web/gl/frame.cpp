@@ -104,7 +104,7 @@ void Frame::bracket(GLenum mode, const WebVertex* vertices, std::size_t count, c
 
 // Eight bytes at a time: the C library's memcmp goes byte by byte in WebAssembly, and a frame at rest
 // compares megabytes of vertices.
-static bool same_bytes(const void* a, const void* b, std::size_t n)
+bool same_bytes(const void* a, const void* b, std::size_t n)
 {
     const unsigned char *p = static_cast<const unsigned char*>(a), *q = static_cast<const unsigned char*>(b);
     std::size_t i = 0;

@@ -77,6 +77,9 @@ struct Bracket {
     std::uint32_t mode, command, first, count;
 };
 
+// Whether n bytes at a and at b are the same, bit for bit.
+bool same_bytes(const void* a, const void* b, std::size_t n);
+
 class Frame {
 public:
     // Empty for the next frame, keeping the memory.

@@ -4,27 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-// Bit for bit, eight bytes at a time (the C library's memcmp goes byte by byte in WebAssembly); `bytes` a
-// multiple of 4, as every record is 32-bit words.
-static bool same_bits(const void* a, const void* b, std::size_t bytes)
-{
-    const unsigned char *p = static_cast<const unsigned char*>(a), *q = static_cast<const unsigned char*>(b);
-    std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, p + i, 8);
-        std::memcpy(&y, q + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < bytes; i += 4) {
-        std::uint32_t x, y;
-        std::memcpy(&x, p + i, 4);
-        std::memcpy(&y, q + i, 4);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::vector<std::uint32_t> drawn_from(const Frame& frame)
 {
     const std::vector<Draw>& draws = frame.draws();
@@ -35,8 +14,8 @@ std::vector<std::uint32_t> drawn_from(const Frame& frame)
         for (std::size_t j = 0; j < i; ++j) {
             // The earliest such draw is drawn from its own vertices.
             if (draws[j].count == draws[i].count && from[j] == draws[j].first &&
-                same_bits(vertices + draws[j].first, vertices + draws[i].first,
-                          draws[i].count * sizeof(DrawVertex))) {
+                same_bytes(vertices + draws[j].first, vertices + draws[i].first,
+                           draws[i].count * sizeof(DrawVertex))) {
                 from[i] = draws[j].first;
                 break;
             }
@@ -49,7 +28,7 @@ std::vector<std::uint32_t> drawn_from(const Frame& frame)
 template <int n>
 static void hold(const float* given, float* held, std::uint32_t vertex, std::uint32_t& low, std::uint32_t& high)
 {
-    if (same_bits(given, held, n * sizeof(float))) return;
+    if (same_bytes(given, held, n * sizeof(float))) return;
     std::memcpy(held, given, n * sizeof(float));
     low = std::min(low, vertex);
     high = std::max(high, vertex + 1);
