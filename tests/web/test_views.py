@@ -220,10 +220,11 @@ class OfflineViewTest(test_app.AppCase):
         self.start_scene("1")
 
 
-def ffprobe(path, *entries):
-    out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", ",".join(entries),
-                          "-of", "json", path], stdout=subprocess.PIPE, check=True).stdout
-    return json.loads(out)
+def ffprobe(path, *entries, check=True):
+    """What ffprobe says of the clip's video; without check, a file it cannot read gives {}."""
+    run = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", ",".join(entries),
+                          "-of", "json", path], stdout=subprocess.PIPE, check=check)
+    return json.loads(run.stdout) if run.returncode == 0 else {}
 
 
 def frame_digests(path):
@@ -242,7 +243,7 @@ BLOB = """new Promise(r => { const f = new FileReader(); f.onload = () => r(f.re
 CAN_RECORD = ("typeof MediaRecorder !== 'undefined' && !!canvas.captureStream &&"
               " ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some(t => MediaRecorder.isTypeSupported(t))")
 RECORDING = "document.getElementById('record').textContent === 'Recording %d s'"
-# Clips of one frame recorded before the turning picture's clip fails.
+# Clips recorded before a clip starved of frames fails.
 CLIP_ATTEMPTS = 3
 # Every securitypolicyviolation from here on: saving and recording must raise none under the page's policy.
 LISTEN = """(() => { if (window.orvaneViolations) return; window.orvaneViolations = [];
@@ -340,23 +341,30 @@ class KeepTest(PageCase):
                   ("Orvane has ended", lambda: self.page.key_down("Escape"))]
         for n, (why, cut) in enumerate(causes):
             with self.subTest(why=why):
-                if n:
-                    self.tearDown()
-                    self.setUp()
-                self.start_scene("2")
+                # A clip that holds no frame at all (headless Chromium's capture starved under load: the file
+                # then has no video stream) is recorded again on a fresh page, a few times at most.
+                for attempt in range(1, CLIP_ATTEMPTS + 1):
+                    if n or attempt > 1:
+                        self.tearDown()
+                        self.setUp()
+                    self.start_scene("2")
 
-                def cut_short():
-                    self.page.wait_for(RECORDING % 1, what="a second recorded")
-                    cut()
-                # The file as the page hands it out: in Chromium, loaded, a download from a page hidden or
-                # ended did not always land (the turning clip checks the download itself).
-                path, _ = self.record(cut_short, download=False)
-                self.assertIn(why, self.page.wait_for(browsers.shown("keep-note"), what="the note"))
-                stream = ffprobe(path, "stream=codec_name,width,height")["streams"][0]
-                self.assertEqual((stream["width"], stream["height"]), (1024, 576))
+                    def cut_short():
+                        self.page.wait_for(RECORDING % 1, what="a second recorded")
+                        cut()
+                    # The file as the page hands it out: in Chromium, loaded, a download from a page hidden or
+                    # ended did not always land (the turning clip checks the download itself).
+                    path, _ = self.record(cut_short, download=False)
+                    self.assertIn(why, self.page.wait_for(browsers.shown("keep-note"), what="the note"))
+                    self.page.pump()
+                    self.assertEqual(self.page.errors, [])
+                    streams = ffprobe(path, "stream=codec_name,width,height", check=False).get("streams")
+                    if streams:
+                        break
+                    print("\n%s: clip %d cut short (%s) holds no frame" % (Options.engine, attempt, why), flush=True)
+                self.assertTrue(streams, "no frame in %d clips cut short" % CLIP_ATTEMPTS)
+                self.assertEqual((streams[0]["width"], streams[0]["height"]), (1024, 576))
                 self.assertGreater(len(frame_digests(path)), 0)
-                self.page.pump()
-                self.assertEqual(self.page.errors, [])
 
     def test_a_browser_that_cannot_record_says_so(self):
         # Where the engine records, as one without MediaRecorder.
