@@ -8,7 +8,7 @@
 # llvmpipe). Chromium also checks what has nothing of an engine in it: the
 # arrays against the reference geometry, the frames against the desktop viewer
 # under Xvfb, the page's tables. Three browsers run at once where there are 6
-# cores or more, else two, Chromium's modules first; each module is reported
+# cores or more, else one, Chromium's modules first; each module is reported
 # as it ends.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -18,10 +18,11 @@ scripts/web.sh --test >/dev/null
 ls -l build-web/orvane.wasm build-web/orvane.js build-web/orvane.data build-web/orvane-standalone.html
 [ -x build/orvane ] || scripts/build.sh
 
-# A browser keeps about two cores busy at times, but waits for frames most of the time: three
-# at once where there are 6 cores or more, else two (each counts for two of ctest's jobs).
-jobs=4
-if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: two browsers at once"; fi
+# Three browsers at once where there are 6 cores or more (each counts for two of ctest's jobs).
+# Below, one at a time: two at once on 2 cores let WebKitGTK's timers run 8 and 12 ms apart,
+# a median of 9 ms that the pace check fails on a sound page.
+jobs=1
+if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: the engines one after another"; fi
 echo "== browser tests"
 # The kit's own browser tests run once (scripts/test.sh: ORVANE_KIT_TESTS).
 skip_kit=""
