@@ -159,17 +159,17 @@ class ViewsTest(PageCase):
 class KeptChoiceTest(PageCase):
 
     def view(self):
-        return self.page.evaluate("[Module.orvaneView, Array.from(document.querySelectorAll('button[data-view]'),"
+        return self.page.evaluate("[Module.orvane.view, Array.from(document.querySelectorAll('button[data-view]'),"
                                   " b => b.getAttribute('aria-pressed')).join(' ')]")
 
     def reload(self, query=""):
         self.page.evaluate("window.orvaneVisited = true")
         self.page.navigate(self.server.url("orvane.html" + query))
         self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete' &&"
-                           " typeof Module.orvaneView === 'number'", what="the page again")
+                           " typeof (Module.orvane || {}).view === 'number'", what="the page again")
 
     def test_the_choice_survives_a_reload_and_names_itself_in_the_address(self):
-        self.page.wait_for("typeof Module.orvaneView === 'number'", what="the views")
+        self.page.wait_for("typeof (Module.orvane || {}).view === 'number'", what="the views")
         self.assertEqual(self.view(), [0, "true false false false"])
         choose(self.page, "red-cyan")
         self.assertEqual(self.view(), [2, "false false true false"])
@@ -211,12 +211,12 @@ class KeptChoiceTest(PageCase):
 class OfflineViewTest(test_app.AppCase):
 
     def test_the_choice_survives_an_offline_reload(self):
-        self.page.wait_for("typeof Module.orvaneView === 'number'", what="the views")
+        self.page.wait_for("typeof (Module.orvane || {}).view === 'number'", what="the views")
         choose(self.page, "parallel")
         self.kept()
         self.server.stop()
         self.visit()
-        self.assertEqual(self.page.evaluate("Module.orvaneView"), 1)
+        self.assertEqual(self.page.evaluate("Module.orvane.view"), 1)
         self.start_scene("1")
 
 

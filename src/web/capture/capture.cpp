@@ -14,6 +14,7 @@
 
 #include "arithmetic/vec4.h"
 #include "platform/key_state.h"
+#include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
 
 // The capture is 32-bit words. It opens with the layout of its records,
@@ -109,12 +110,12 @@ static double clear_times[1024];
 static const int kept_times = int(sizeof clear_times / sizeof clear_times[0]);
 static int clears = 0;
 
-void record_clear()
+void capture_clear()
 {
     clear_times[clears++ % kept_times] = emscripten_get_now();
 }
 
-void record_frame(const Frame& frame, bool sent)
+void capture_frame(const Frame& frame, bool sent)
 {
     ++frames_finished;
     frames_sent += sent;
@@ -137,7 +138,7 @@ void record_frame(const Frame& frame, bool sent)
 }
 
 // The start-up's first texture upload, a step of the test hooks' (src/web/capture/test_hooks.js).
-void record_upload()
+void capture_upload()
 {
     EM_ASM(orvaneTest.step("picture"));
 }

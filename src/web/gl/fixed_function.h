@@ -52,7 +52,7 @@ public:
     std::uint32_t state_version() const { return version; }
 
     // GL keeps the first error until it is read.
-    void record(GLenum error);
+    void set_error(GLenum error);
     GLenum take_error();
 
 private:

@@ -39,6 +39,11 @@ struct Viewport {
     std::int32_t x, y, width, height;
 };
 
+inline bool operator==(const Viewport& a, const Viewport& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 // The 2D texture bound, by the program's name for it.
 struct BindTexture {
     std::uint32_t name;
@@ -71,11 +76,14 @@ struct Command {
     std::uint32_t index;
 };
 
+#ifdef ORVANE_TEST_PARTS
 // A glBegin/glEnd bracket as the program made it, for the test build's
-// capture: its mode, the draw command it went into and its vertices there.
+// capture and the unit tests (ORVANE_TEST_PARTS, which the page users get is
+// built without): its mode, the draw command it went into and its vertices there.
 struct Bracket {
     std::uint32_t mode, command, first, count;
 };
+#endif
 
 // Whether n bytes at a and at b are the same, bit for bit.
 bool same_bytes(const void* a, const void* b, std::size_t n);
@@ -107,21 +115,49 @@ public:
         ++given;
     }
     void end(const Viewport& viewport, GLuint texture, const DrawState* state, std::uint32_t state_version);
+#ifdef ORVANE_TEST_PARTS
     // A whole bracket of `count` vertices at once.
     void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
                  GLuint texture, const DrawState& state, std::uint32_t state_version);
+#endif
 
     // The same GL work, command for command and bit for bit (the brackets aside, which draw nothing of their own).
     bool same_as(const Frame& other) const;
 
-    const std::vector<Command>& commands() const { return commands_; }
-    const std::vector<Clear>& clears() const { return clears_; }
-    const std::vector<Viewport>& viewports() const { return viewports_; }
-    const std::vector<BindTexture>& textures() const { return textures_; }
-    const std::vector<DrawState>& states() const { return states_; }
-    const std::vector<Draw>& draws() const { return draws_; }
-    const std::vector<DrawVertex>& vertices() const { return vertices_; }
-    const std::vector<Bracket>& brackets() const { return brackets_; }
+    const std::vector<Command>& commands() const
+    {
+        return commands_;
+    }
+    const std::vector<Clear>& clears() const
+    {
+        return clears_;
+    }
+    const std::vector<Viewport>& viewports() const
+    {
+        return viewports_;
+    }
+    const std::vector<BindTexture>& textures() const
+    {
+        return textures_;
+    }
+    const std::vector<DrawState>& states() const
+    {
+        return states_;
+    }
+    const std::vector<Draw>& draws() const
+    {
+        return draws_;
+    }
+    const std::vector<DrawVertex>& vertices() const
+    {
+        return vertices_;
+    }
+#ifdef ORVANE_TEST_PARTS
+    const std::vector<Bracket>& brackets() const
+    {
+        return brackets_;
+    }
+#endif
 
 private:
     template <class Record>
@@ -136,7 +172,9 @@ private:
     std::vector<DrawState> states_;
     std::vector<Draw> draws_;
     std::vector<DrawVertex> vertices_;
+#ifdef ORVANE_TEST_PARTS
     std::vector<Bracket> brackets_;
+#endif
     // The bracket open: its mode, its first vertex drawn, the vertices given, a strip's last two.
     bool open = false;
     GLenum mode_ = GL_POINTS;

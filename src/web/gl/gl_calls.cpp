@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The GL 1.x calls of the program on the layer's state; only the queries of
 // the context and WebGL's own errors go on to WebGL.
+#include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
 #include "web/gl/webgl_backend.h"
 
@@ -100,7 +101,7 @@ void glClear(GLbitfield mask)
     FixedFunction& gl = fixed_function();
     if (!gl.outside_brackets()) return;
     frame_sender().recording().clear(mask, gl.clear_colour());
-    record_clear();
+    capture_clear();
 }
 
 void glFogf(GLenum pname, GLfloat param)
@@ -123,7 +124,7 @@ void glGetIntegerv(GLenum pname, GLint* params)
 {
     FixedFunction& gl = fixed_function();
     if (!gl.outside_brackets() || gl.get_integer(pname, params)) return;
-    if (!asked_of_webgl(pname)) return gl.record(GL_INVALID_ENUM);
+    if (!asked_of_webgl(pname)) return gl.set_error(GL_INVALID_ENUM);
     *params = orvane_webgl_integer(pname);
 }
 

@@ -16,10 +16,5 @@ extern "C" {
 void orvane_gl_send_frame();
 // Once the program may draw again after a wait (a hidden page, a lost context): a context made
 // anew gets the layer's objects, textures and last frame again; otherwise the next frame is sent.
-void orvane_gl_go_on();
+void orvane_gl_drawable_again();
 }
-
-// The test build's capture: each frame at its swap, whether it is sent, each texture upload and each clear.
-void record_frame(const Frame& frame, bool sent);
-void record_upload();
-void record_clear();

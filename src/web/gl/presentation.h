@@ -8,8 +8,7 @@
 #pragma once
 
 #include "web/gl/frame.h"
-
-enum class View { crossed, parallel, red_cyan, one_eye };
+#include "web/page/page_interface.h"
 
 struct ColourMask {
     bool red, green, blue, alpha;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's textures: each call goes to WebGL at once and is kept
 // (texture_keeper.h), so that a context made anew gets the textures again.
+#include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
 #include "web/gl/webgl_backend.h"
 
@@ -23,7 +24,7 @@ static bool allowed(GLenum target)
     FixedFunction& gl = fixed_function();
     if (!gl.outside_brackets()) return false;
     if (target == GL_TEXTURE_2D) return true;
-    gl.record(GL_INVALID_ENUM);
+    gl.set_error(GL_INVALID_ENUM);
     return false;
 }
 
@@ -53,11 +54,11 @@ void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei wid
 {
     if (!allowed(target)) return;
     // WebGL has no texture borders.
-    if (border != 0) return fixed_function().record(GL_INVALID_VALUE);
+    if (border != 0) return fixed_function().set_error(GL_INVALID_VALUE);
     const GLuint name = fixed_function().bound_texture();
     TextureImage image{level, named_format(internal_format), width, height, format, type, {}};
     const TextureImage& kept = texture_keeper().image(name, image, pixels);
-    record_upload();
+    capture_upload();
     orvane_webgl_texture_image(name, level, image.internal_format, width, height, format, type,
                                pixels ? kept.pixels.data() : nullptr, int(kept.pixels.size()));
 }

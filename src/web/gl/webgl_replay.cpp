@@ -4,31 +4,12 @@
 // backend makes its device objects again): the textures under their names,
 // then the last frame sent, so the canvas shows what it showed. The page's
 // view (presentation.h) is applied here, so the list stays the program's.
-#include <emscripten.h>
-
+// The page's inputs are read once per swap (src/web/page/page_interface.h).
+#include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
 #include "web/gl/presentation.h"
 #include "web/gl/vertex_upload.h"
 #include "web/gl/webgl_backend.h"
-
-// The page's choice of view (src/web/page/views.js): 0 crossed, 1 parallel, 2 red-cyan, 3 one eye.
-EM_JS(int, page_view, (), {
-    var view = Module.orvaneView | 0;
-    return view >= 0 && view <= 3 ? view : 0;
-});
-
-// Whether the page wants the next frame sent even where it repeats the last (src/web/page/picture.js).
-EM_JS(int, page_wants_frame, (), {
-    var wanted = !!Module.orvaneFrameWanted;
-    Module.orvaneFrameWanted = false;
-    return wanted;
-});
-
-// The page's picture and clip take the frame just drawn, in the same task: the browser drops the
-// drawing buffer once it has shown it.
-EM_JS(void, page_frame_sent, (), {
-    if (Module.orvaneFrameSent) Module.orvaneFrameSent();
-});
 
 static void issue_mask(const ColourMask& m)
 {
@@ -95,12 +76,11 @@ static void replay(const Frame& frame, View view)
 
 // Once the context is made anew (counted by the page's webglcontextrestored listener,
 // src/web/sdl/page_lifecycle.js): the objects and textures again, and the last frame sent.
-static bool made_again()
+static bool made_again(const PageInputs& page)
 {
-    static int contexts_seen = 0;
-    const int made = EM_ASM_INT({ return Module.orvaneContextsMade | 0; });
-    if (made == contexts_seen) return false;
-    contexts_seen = made;
+    static std::uint32_t contexts_seen = 0;
+    if (page.contexts_made == contexts_seen) return false;
+    contexts_seen = page.contexts_made;
     orvane_webgl_make();
     vertex_buffers().forget();
     for (const KeptTexture& t : texture_keeper().textures()) {
@@ -109,35 +89,25 @@ static bool made_again()
             orvane_webgl_texture_image(t.name, i.level, i.internal_format, i.width, i.height, i.format, i.type,
                                        i.pixels.empty() ? nullptr : i.pixels.data(), int(i.pixels.size()));
     }
-    if (const Frame* last = frame_sender().last_sent()) replay(*last, View(page_view()));
+    if (const Frame* last = frame_sender().last_sent()) replay(*last, page.view);
     return true;
 }
 
 void orvane_gl_send_frame()
 {
+    const PageInputs page = read_page_inputs();
     FrameSender& sender = frame_sender();
     // Given back between two waits of the loop: this frame is drawn on the new context too.
-    if (made_again()) sender.forget();
-    // A canvas resized is drawn afresh: the browser may have dropped what it showed.
-    static int drawing_size = 0;
-    const int size = orvane_webgl_drawing_size();
-    if (size != drawing_size) sender.forget();
-    drawing_size = size;
-    // A frame drawn in another view than the last one sent is sent, as is one the page asks for.
-    static View sent_view = View::crossed;
-    const View view = View(page_view());
-    const bool wanted = page_wants_frame();
-    if (view != sent_view || wanted) sender.forget();
-    const Frame* to_send = sender.finish();
-    record_frame(sender.finished(), to_send != nullptr);
+    if (made_again(page)) sender.send_next();
+    const Frame* to_send = sender.finish(page, orvane_webgl_drawing_size());
+    capture_frame(sender.finished(), to_send != nullptr);
     if (!to_send) return;
-    replay(*to_send, view);
-    sent_view = view;
-    page_frame_sent();
+    replay(*to_send, page.view);
+    tell_page_frame_sent();
 }
 
-void orvane_gl_go_on()
+void orvane_gl_drawable_again()
 {
     // The page shown again: its next frame is drawn, whatever the browser kept of the canvas.
-    if (!made_again()) frame_sender().forget();
+    if (!made_again(read_page_inputs())) frame_sender().send_next();
 }

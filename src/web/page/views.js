@@ -14,7 +14,7 @@
   }
 
   function show(name) {
-    Module.orvaneView = NAMES.indexOf(name);
+    Module.orvane.view = NAMES.indexOf(name);
     for (var i = 0; i < buttons.length; i++) {
       buttons[i].setAttribute('aria-pressed', buttons[i].dataset.view === name ? 'true' : 'false');
     }
