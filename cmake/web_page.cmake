@@ -8,21 +8,20 @@ set(ORVANE_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page and its f
 
 set(web ${PROJECT_SOURCE_DIR}/src/web)
 set(web_sources
+  ${web}/gl/command_list.cpp
   ${web}/gl/fixed_function.cpp
-  ${web}/gl/frame.cpp
   ${web}/gl/frame_sender.cpp
   ${web}/gl/gl_calls.cpp
-  ${web}/gl/glu.cpp
-  ${web}/gl/immediate.cpp
+  ${web}/gl/glu_matrices.cpp
   ${web}/gl/matrix_stack.cpp
   ${web}/gl/presentation.cpp
+  ${web}/gl/record_layout.cpp
   ${web}/gl/texture_keeper.cpp
-  ${web}/gl/textures.cpp
   ${web}/gl/vertex_upload.cpp
   ${web}/gl/webgl_replay.cpp
   ${web}/page/page_interface.cpp
-  ${web}/sdl/context_report.cpp
   ${web}/sdl/frame_yield.cpp
+  ${web}/sdl/gl_attributes.cpp
   ${web}/sdl/quiet_quit.cpp
 )
 set(js_libraries ${web}/gl/webgl_backend.js ${web}/sdl/webgl_context.js ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 // What the test build's capture (src/web/capture/capture.cpp) is told: each
 // frame at its swap and whether it is sent, each texture upload and each

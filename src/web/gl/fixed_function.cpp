@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web/gl/fixed_function.h"
 
-static GLfloat clamped(GLfloat c)
-{
-    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
-}
-
 MatrixStack& FixedFunction::current()
 {
     return mode == GL_PROJECTION ? projection : modelview;
@@ -92,7 +87,7 @@ void FixedFunction::clear_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     if (!outside_brackets()) return;
     const GLfloat rgba[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i) clear_rgba[i] = clamped(rgba[i]);
+    for (int i = 0; i < 4; ++i) clear_rgba[i] = clamped_colour(rgba[i]);
 }
 
 void FixedFunction::fog(GLenum pname, const GLfloat* values, int count)
@@ -109,7 +104,7 @@ void FixedFunction::fog(GLenum pname, const GLfloat* values, int count)
     case GL_FOG_COLOR:
         // A colour only as a vector, and clamped, as GL takes it.
         if (count < 4) return set_error(GL_INVALID_ENUM);
-        for (int i = 0; i < 3; ++i) fog_colour[i] = clamped(values[i]);
+        for (int i = 0; i < 3; ++i) fog_colour[i] = clamped_colour(values[i]);
         break;
     default: return set_error(GL_INVALID_ENUM);
     }

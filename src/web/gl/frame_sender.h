@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 #include "web/page/page_interface.h"
 
 // Which frames go to WebGL. The program draws every frame afresh, the info

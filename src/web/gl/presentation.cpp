@@ -20,7 +20,7 @@ constexpr Viewport centre = {eye_view_width / 2, 0, eye_view_width, window_heigh
 
 } // namespace
 
-Presented Presentation::viewport(View view, const Viewport& asked)
+PresentedViewport Presentation::viewport(View view, const Viewport& asked)
 {
     if (asked == right_half) {
         // The left eye (the camera's eye turned to the left), drawn first.

@@ -8,7 +8,7 @@
 #include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
 #include "web/gl/presentation.h"
-#include "web/gl/vertex_upload.h"
+#include "web/gl/record_layout.h"
 #include "web/gl/webgl_backend.h"
 
 static void issue_mask(const ColourMask& m)
@@ -16,19 +16,12 @@ static void issue_mask(const ColourMask& m)
     orvane_webgl_colour_mask(m.red, m.green, m.blue, m.alpha);
 }
 
-// What the backend's vertex buffers hold (vertex_upload.h).
-static VertexBuffers& vertex_buffers()
-{
-    static VertexBuffers buffers;
-    return buffers;
-}
-
 // The vertices the frame's draws read that the buffers do not hold yet.
 static void upload(const Frame& frame, const std::vector<std::uint32_t>& from)
 {
-    VertexBuffers& buffers = vertex_buffers();
-    const VertexBuffers::Upload upload = buffers.take(frame, from);
-    if (upload.made) orvane_webgl_vertex_buffers(int(upload.capacity));
+    VertexBuffers& buffers = gl_layer().buffers;
+    const VertexBuffers::Upload upload = buffers.upload_for(frame, from);
+    if (upload.made) orvane_webgl_vertex_buffers(int(upload.capacity), kAttributeFloats, kAttributes);
     for (int a = 0; a < kAttributes; ++a) {
         const std::uint32_t n = std::uint32_t(kAttributeFloats[a]), first = upload.spans[a].first * n;
         if (upload.spans[a].count)
@@ -37,9 +30,21 @@ static void upload(const Frame& frame, const std::vector<std::uint32_t>& from)
     }
 }
 
+// The backend reads each DrawState by the layout the compiler gave it.
+static void tell_state_layout()
+{
+    static bool told = false;
+    if (told) return;
+    std::string layout = "{";
+    describe_draw_state(layout);
+    orvane_webgl_state_layout((layout + "}").c_str());
+    told = true;
+}
+
 static void replay(const Frame& frame, View view)
 {
     if (!orvane_webgl_frame()) return;
+    tell_state_layout();
     const std::vector<std::uint32_t> from = drawn_from(frame);
     upload(frame, from);
     Presentation presentation;
@@ -52,17 +57,14 @@ static void replay(const Frame& frame, View view)
             break;
         }
         case CommandKind::viewport: {
-            const Presented p = presentation.viewport(view, frame.viewports()[c.index]);
+            const PresentedViewport p = presentation.viewport(view, frame.viewports()[c.index]);
             issue_mask(p.mask);
             orvane_webgl_viewport(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
             break;
         }
         case CommandKind::bind_texture: orvane_webgl_bind_texture(frame.textures()[c.index].name); break;
         case CommandKind::state: {
-            const DrawState& s = frame.states()[c.index];
-            orvane_webgl_state(s.modelview, s.projection, int(s.fog), s.fog_start, s.fog_end, s.fog_colour[0],
-                               s.fog_colour[1], s.fog_colour[2], int(s.texturing), int(s.blend), s.blend_source,
-                               s.blend_destination);
+            orvane_webgl_state(&frame.states()[c.index]);
             break;
         }
         case CommandKind::draw: {
@@ -76,29 +78,29 @@ static void replay(const Frame& frame, View view)
 
 // Once the context is made anew (counted by the page's webglcontextrestored listener,
 // src/web/sdl/page_lifecycle.js): the objects and textures again, and the last frame sent.
-static bool made_again(const PageInputs& page)
+static bool make_again_if_restored(const PageInputs& page)
 {
     static std::uint32_t contexts_seen = 0;
     if (page.contexts_made == contexts_seen) return false;
     contexts_seen = page.contexts_made;
     orvane_webgl_make();
-    vertex_buffers().forget();
-    for (const KeptTexture& t : texture_keeper().textures()) {
+    gl_layer().buffers.drop();
+    for (const KeptTexture& t : gl_layer().textures.textures()) {
         for (const auto& p : t.parameters) orvane_webgl_texture_parameter(t.name, p.first, p.second);
         for (const TextureImage& i : t.images)
             orvane_webgl_texture_image(t.name, i.level, i.internal_format, i.width, i.height, i.format, i.type,
                                        i.pixels.empty() ? nullptr : i.pixels.data(), int(i.pixels.size()));
     }
-    if (const Frame* last = frame_sender().last_sent()) replay(*last, page.view);
+    if (const Frame* last = gl_layer().frames.last_sent()) replay(*last, page.view);
     return true;
 }
 
 void orvane_gl_send_frame()
 {
     const PageInputs page = read_page_inputs();
-    FrameSender& sender = frame_sender();
+    FrameSender& sender = gl_layer().frames;
     // Given back between two waits of the loop: this frame is drawn on the new context too.
-    if (made_again(page)) sender.send_next();
+    if (make_again_if_restored(page)) sender.send_next();
     const Frame* to_send = sender.finish(page, orvane_webgl_drawing_size());
     capture_frame(sender.finished(), to_send != nullptr);
     if (!to_send) return;
@@ -109,5 +111,5 @@ void orvane_gl_send_frame()
 void orvane_gl_drawable_again()
 {
     // The page shown again: its next frame is drawn, whatever the browser kept of the canvas.
-    if (!made_again(read_page_inputs())) frame_sender().send_next();
+    if (!make_again_if_restored(read_page_inputs())) gl_layer().frames.send_next();
 }

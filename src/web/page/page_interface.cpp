@@ -3,15 +3,22 @@
 
 #include <emscripten.h>
 
-EM_JS(int, page_view, (), { return Module.orvane.view | 0; });
+// The view's place in the program's table, -1 for a name not in it; the table is given at the first read.
+EM_JS(int, page_view, (const char* const* names, int count), {
+    var page = Module.orvane;
+    if (!page.views) {
+        page.views = [];
+        for (var i = 0; i < count; i++) page.views.push(UTF8ToString(HEAP32[(names >> 2) + i]));
+    }
+    return page.views.indexOf(page.view);
+});
 EM_JS(int, page_frame_wanted, (), { return Module.orvane.frameWanted ? 1 : 0; });
 EM_JS(int, page_contexts_made, (), { return Module.orvane.contextsMade | 0; });
 
 PageInputs read_page_inputs()
 {
-    const int view = page_view();
-    const bool known = view >= int(View::crossed) && view <= int(View::one_eye);
-    return PageInputs{known ? View(view) : View::crossed, page_frame_wanted() != 0,
+    const int view = page_view(view_names, view_count);
+    return PageInputs{view >= 0 ? View(view) : View::crossed, page_frame_wanted() != 0,
                       std::uint32_t(page_contexts_made())};
 }
 

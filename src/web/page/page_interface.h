@@ -9,10 +9,15 @@
 
 // The page's views of the program's crossed-eye frame (src/web/gl/presentation.h).
 enum class View { crossed, parallel, red_cyan, one_eye };
+// Their names, in the order of View: the one table of them. The page names a view so (its buttons' data-view,
+// the address's ?view=, local storage); the program gives the table to the page's side as Module.orvane.views.
+constexpr const char* view_names[] = {"crossed", "parallel", "red-cyan", "one-eye"};
+constexpr int view_count = int(sizeof view_names / sizeof view_names[0]);
+static_assert(view_count == int(View::one_eye) + 1, "a name for each view");
 
 // What the page tells the program.
 struct PageInputs {
-    // The view chosen on the page (src/web/page/views.js), crossed where it names none.
+    // The view chosen on the page (src/web/page/views.js), crossed where it names none of view_names.
     View view;
     // The page asks for the next frame even where it repeats the last one (src/web/page/picture.js).
     bool frame_wanted;

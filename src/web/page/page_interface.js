@@ -6,8 +6,11 @@
 // scripts and the program run.
 Module.orvane = {
   // The page tells the program; it reads these once at each buffer swap.
-  // The view chosen (views.js): its index in the program's View order; null until the page has chosen.
+  // The view chosen (views.js), by its name; null until the page has chosen.
   view: null,
+  // The program's table of the views' names, in its order (page_interface.h's view_names), given at its first
+  // read of the page's inputs.
+  views: null,
   // The next frame is sent even where it repeats the last one (picture.js); the program clears it as it sends.
   frameWanted: false,
   // The WebGL context is lost, and the contexts made anew so far (page_lifecycle.js).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 #include <cstring>
 

@@ -22,6 +22,13 @@ struct WebVertex {
     GLfloat s, t;
 };
 
+// A colour component as GL keeps it once set: clamped to [0, 1]. NaN stays
+// NaN, as in the GL; the program never sets one.
+inline GLfloat clamped_colour(GLfloat c)
+{
+    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
+}
+
 // A vertex as drawn: a WebVertex and where it is on a point's one-pixel
 // segment (0 for none, -0.5 and +0.5 for its two ends).
 struct DrawVertex {
