@@ -8,20 +8,22 @@
 #include "web/gl/layer.h"
 #include "web/gl/webgl_backend.h"
 
+// The layer's one instance, made before main: the GL calls are not made before it.
+static GlLayer layer;
+
 GlLayer& gl_layer()
 {
-    static GlLayer layer;
     return layer;
 }
 
 static FixedFunction& fixed_function()
 {
-    return gl_layer().state;
+    return layer.state;
 }
 
 static Frame& recording()
 {
-    return gl_layer().frames.recording();
+    return layer.frames.recording();
 }
 
 // What the program asks of the context (its start-up report, the info screen's picture size).
@@ -40,9 +42,6 @@ static bool asked_of_webgl(GLenum pname)
     }
 }
 
-// The textures go to WebGL at the call and are kept (texture_keeper.h) for a context made anew, rather
-// than through the list: the list carries a frame, and a frame that repeats the last one is never sent,
-// while a texture made once (the info screen's two) must be there for every frame drawn after it.
 // WebGL takes only the named internal formats, while GL 1.x programs may give
 // the component count (the info screen gives 3); the count is named here.
 static GLint named_format(GLint internal_format)
@@ -180,28 +179,32 @@ void glEnd()
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
-    gl_layer().current.color(r, g, b, a);
+    layer.current.color(r, g, b, a);
 }
 
 void glTexCoord2f(GLfloat s, GLfloat t)
 {
-    gl_layer().current.tex_coord(s, t);
+    layer.current.tex_coord(s, t);
 }
 
 void glVertex2f(GLfloat x, GLfloat y)
 {
-    recording().vertex(gl_layer().current.at(x, y, 0));
+    recording().vertex(layer.current.at(x, y, 0));
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
-    recording().vertex(gl_layer().current.at(x, y, z));
+    recording().vertex(layer.current.at(x, y, z));
 }
+
+// The textures go to WebGL at the call and are kept (texture_keeper.h) for a context made anew, rather
+// than through the list: the list carries a frame, and a frame that repeats the last one is never sent,
+// while a texture made once (the info screen's two) must be there for every frame drawn after it.
 
 void glGenTextures(GLsizei n, GLuint* textures)
 {
     if (!fixed_function().outside_brackets()) return;
-    for (GLsizei i = 0; i < n; ++i) textures[i] = gl_layer().textures.generate();
+    for (GLsizei i = 0; i < n; ++i) textures[i] = layer.textures.generate();
 }
 
 void glBindTexture(GLenum target, GLuint texture)
@@ -213,7 +216,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
     if (!allowed(target)) return;
     const GLuint name = fixed_function().bound_texture();
-    gl_layer().textures.parameter(name, pname, param);
+    layer.textures.parameter(name, pname, param);
     orvane_webgl_texture_parameter(name, pname, param);
 }
 
@@ -225,7 +228,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei wid
     if (border != 0) return fixed_function().set_error(GL_INVALID_VALUE);
     const GLuint name = fixed_function().bound_texture();
     TextureImage image{level, named_format(internal_format), width, height, format, type, {}};
-    const TextureImage& kept = gl_layer().textures.image(name, image, pixels);
+    const TextureImage& kept = layer.textures.image(name, image, pixels);
     capture_upload();
     orvane_webgl_texture_image(name, level, image.internal_format, width, height, format, type,
                                pixels ? kept.pixels.data() : nullptr, int(kept.pixels.size()));
@@ -236,7 +239,7 @@ void glDeleteTextures(GLsizei n, const GLuint* textures)
     if (!fixed_function().outside_brackets()) return;
     for (GLsizei i = 0; i < n; ++i) {
         if (textures[i] == 0) continue;
-        gl_layer().textures.erase(textures[i]);
+        layer.textures.erase(textures[i]);
         orvane_webgl_delete_texture(textures[i]);
         // GL unbinds a deleted texture that is bound.
         if (fixed_function().bound_texture() == textures[i]) fixed_function().bind_texture(0);
