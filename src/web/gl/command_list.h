@@ -122,48 +122,25 @@ public:
         ++given;
     }
     void end(const Viewport& viewport, GLuint texture, const DrawState* state, std::uint32_t state_version);
-#ifdef ORVANE_TEST_PARTS
-    // A whole bracket of `count` vertices at once.
-    void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
-                 GLuint texture, const DrawState& state, std::uint32_t state_version);
-#endif
 
     // The same GL work, command for command and bit for bit (the brackets aside, which draw nothing of their own).
     bool same_as(const Frame& other) const;
 
-    const std::vector<Command>& commands() const
-    {
-        return commands_;
-    }
-    const std::vector<Clear>& clears() const
-    {
-        return clears_;
-    }
-    const std::vector<Viewport>& viewports() const
-    {
-        return viewports_;
-    }
-    const std::vector<BindTexture>& textures() const
-    {
-        return textures_;
-    }
-    const std::vector<DrawState>& states() const
-    {
-        return states_;
-    }
-    const std::vector<Draw>& draws() const
-    {
-        return draws_;
-    }
-    const std::vector<DrawVertex>& vertices() const
-    {
-        return vertices_;
-    }
+    const std::vector<Command>& commands() const { return commands_; }
+    const std::vector<Clear>& clears() const { return clears_; }
+    const std::vector<Viewport>& viewports() const { return viewports_; }
+    const std::vector<BindTexture>& textures() const { return textures_; }
+    const std::vector<DrawState>& states() const { return states_; }
+    const std::vector<Draw>& draws() const { return draws_; }
+    const std::vector<DrawVertex>& vertices() const { return vertices_; }
 #ifdef ORVANE_TEST_PARTS
+    // The test build's and the unit tests': the brackets, and a whole bracket of `count` vertices at once.
     const std::vector<Bracket>& brackets() const
     {
         return brackets_;
     }
+    void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
+                 GLuint texture, const DrawState& state, std::uint32_t state_version);
 #endif
 
 private:

@@ -46,16 +46,14 @@ public:
     // The buffers gone with their context: the next frame makes them again and uploads all it draws.
     void drop();
 
+    const float* data(Attribute a) const { return held[int(a)].data(); }
 #ifdef ORVANE_TEST_PARTS
+    // The unit tests': the vertices the buffers are made for.
     std::uint32_t capacity() const
     {
         return capacity_;
     }
 #endif
-    const float* data(Attribute a) const
-    {
-        return held[int(a)].data();
-    }
 
 private:
     std::uint32_t capacity_ = 0;
