@@ -27,8 +27,8 @@ void orvane_webgl_vertices(int attribute, const GLfloat* floats_from, int first,
 void orvane_webgl_clear(GLbitfield mask, GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void orvane_webgl_viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void orvane_webgl_bind_texture(GLuint name);
-// The layout of command_list.h's DrawState (record_layout.h), as JSON, once before the first state.
-void orvane_webgl_state_layout(const char* json);
+// The layout of command_list.h's DrawState (record_layout.h), `bytes` of JSON, once before the first state.
+void orvane_webgl_state_layout(const char* json, int bytes);
 // A DrawState record (command_list.h), read by that layout.
 void orvane_webgl_state(const void* state);
 void orvane_webgl_draw(GLenum mode, GLint first, GLsizei count);

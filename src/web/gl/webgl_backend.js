@@ -161,10 +161,11 @@ var LibraryOrvaneWebGL = {
   orvane_webgl_bind_texture: function(name) {
     OrvaneWebGL.gl.bindTexture(OrvaneWebGL.gl.TEXTURE_2D, OrvaneWebGL.textures[name] || null);
   },
-  orvane_webgl_state_layout: function(json) {
+  orvane_webgl_state_layout: function(json, bytes) {
     // Each field's word in the record, by its name.
     var word = OrvaneWebGL.stateWord = {};
-    JSON.parse(UTF8ToString(json)).DrawState.fields.forEach(function(f) { word[f[0]] = f[1]; });
+    var text = new TextDecoder().decode(HEAPU8.subarray(json, json + bytes));
+    JSON.parse(text).DrawState.fields.forEach(function(f) { word[f[0]] = f[1]; });
   },
   orvane_webgl_state: function(state) {
     var w = OrvaneWebGL, gl = w.gl, u = w.u, word = w.stateWord, at = state >> 2;

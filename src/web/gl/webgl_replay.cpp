@@ -37,7 +37,8 @@ static void tell_state_layout()
     if (told) return;
     std::string layout = "{";
     describe_draw_state(layout);
-    orvane_webgl_state_layout((layout + "}").c_str());
+    layout += "}";
+    orvane_webgl_state_layout(layout.data(), int(layout.size()));
     told = true;
 }
 

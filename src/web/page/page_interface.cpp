@@ -8,7 +8,11 @@ EM_JS(int, page_view, (const char* const* names, int count), {
     var page = Module.orvane;
     if (!page.views) {
         page.views = [];
-        for (var i = 0; i < count; i++) page.views.push(UTF8ToString(HEAP32[(names >> 2) + i]));
+        for (var i = 0; i < count; i++) {
+            var from = HEAP32[(names >> 2) + i], to = from;
+            while (HEAPU8[to]) to++;
+            page.views.push(new TextDecoder().decode(HEAPU8.subarray(from, to)));
+        }
     }
     return page.views.indexOf(page.view);
 });
