@@ -159,17 +159,17 @@ class ViewsTest(PageCase):
 class KeptChoiceTest(PageCase):
 
     def view(self):
-        return self.page.evaluate("[Module.orvane.view, Array.from(document.querySelectorAll('button[data-view]'),"
+        return self.page.evaluate("[OrvanePage.view, Array.from(document.querySelectorAll('button[data-view]'),"
                                   " b => b.getAttribute('aria-pressed')).join(' ')]")
 
     def reload(self, query=""):
         self.page.evaluate("window.orvaneVisited = true")
         self.page.navigate(self.server.url("orvane.html" + query))
         self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete' &&"
-                           " typeof (Module.orvane || {}).view === 'string'", what="the page again")
+                           " typeof (window.OrvanePage || {}).view === 'string'", what="the page again")
 
     def test_the_choice_survives_a_reload_and_names_itself_in_the_address(self):
-        self.page.wait_for("typeof (Module.orvane || {}).view === 'string'", what="the views")
+        self.page.wait_for("typeof (window.OrvanePage || {}).view === 'string'", what="the views")
         self.assertEqual(self.view(), ["crossed", "true false false false"])
         choose(self.page, "red-cyan")
         self.assertEqual(self.view(), ["red-cyan", "false false true false"])
@@ -211,12 +211,12 @@ class KeptChoiceTest(PageCase):
 class OfflineViewTest(test_app.AppCase):
 
     def test_the_choice_survives_an_offline_reload(self):
-        self.page.wait_for("typeof (Module.orvane || {}).view === 'string'", what="the views")
+        self.page.wait_for("typeof (window.OrvanePage || {}).view === 'string'", what="the views")
         choose(self.page, "parallel")
         self.kept()
         self.server.stop()
         self.visit()
-        self.assertEqual(self.page.evaluate("Module.orvane.view"), "parallel")
+        self.assertEqual(self.page.evaluate("OrvanePage.view"), "parallel")
         self.start_scene("1")
 
 

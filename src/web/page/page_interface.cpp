@@ -5,7 +5,7 @@
 
 // The view's place in the program's table, -1 for a name not in it; the table is given at the first read.
 EM_JS(int, page_view, (const char* const* names, int count), {
-    var page = Module.orvane;
+    var page = OrvanePage;
     if (!page.views) {
         page.views = [];
         for (var i = 0; i < count; i++) {
@@ -16,8 +16,8 @@ EM_JS(int, page_view, (const char* const* names, int count), {
     }
     return page.views.indexOf(page.view);
 });
-EM_JS(int, page_frame_wanted, (), { return Module.orvane.frameWanted ? 1 : 0; });
-EM_JS(int, page_contexts_made, (), { return Module.orvane.contextsMade | 0; });
+EM_JS(int, page_frame_wanted, (), { return OrvanePage.frameWanted ? 1 : 0; });
+EM_JS(int, page_contexts_made, (), { return OrvanePage.contextsMade | 0; });
 
 PageInputs read_page_inputs()
 {
@@ -28,7 +28,7 @@ PageInputs read_page_inputs()
 
 // The wish is met before the page hears of it, so that the page may wish for the next frame then.
 EM_JS(void, page_frame_sent, (), {
-    var page = Module.orvane;
+    var page = OrvanePage;
     page.frameWanted = false;
     if (page.frameSent) page.frameSent();
 });
@@ -38,14 +38,14 @@ void tell_page_frame_sent()
     page_frame_sent();
 }
 
-EM_JS(int, page_drawable_now, (), { return !document.hidden && !Module.orvane.contextLost; });
+EM_JS(int, page_drawable_now, (), { return !document.hidden && !OrvanePage.contextLost; });
 
 bool page_drawable()
 {
     return page_drawable_now() != 0;
 }
 
-EM_ASYNC_JS(void, page_resumes, (), { await new Promise(function(resume) { Module.orvane.resume = resume; }); });
+EM_ASYNC_JS(void, page_resumes, (), { await new Promise(function(resume) { OrvanePage.resume = resume; }); });
 
 void wait_for_page()
 {

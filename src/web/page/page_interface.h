@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The one channel between the page and the program, on the program's side; its
-// JS side is the object Module.orvane (page_interface.js). What the page tells
+// JS side is the object OrvanePage (page_interface.js). What the page tells
 // the program is read once per buffer swap into one PageInputs; what the
 // program tells the page is a call each.
 #pragma once
@@ -10,7 +10,7 @@
 // The page's views of the program's crossed-eye frame (src/web/gl/presentation.h).
 enum class View { crossed, parallel, red_cyan, one_eye };
 // Their names, in the order of View: the one table of them. The page names a view so (its buttons' data-view,
-// the address's ?view=, local storage); the program gives the table to the page's side as Module.orvane.views.
+// the address's ?view=, local storage); the program gives the table to the page's side as OrvanePage.views.
 constexpr const char* view_names[] = {"crossed", "parallel", "red-cyan", "one-eye"};
 constexpr int view_count = int(sizeof view_names / sizeof view_names[0]);
 static_assert(view_count == int(View::one_eye) + 1, "a name for each view");

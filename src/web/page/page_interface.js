@@ -3,8 +3,10 @@
 // program's side is page_interface.h. Every field the page and the program
 // share is here, and nothing else of Module is theirs. Put ahead of the
 // generated script's own code (a --pre-js), so it is there before the page's
-// scripts and the program run.
-Module.orvane = {
+// scripts and the program run. The page's scripts, the program's JS and its
+// EM_JS name it OrvanePage; it is Module.orvane too, for whoever holds only
+// Module (the browser's console, the tests).
+var OrvanePage = Module.orvane = {
   // The page tells the program; it reads these once at each buffer swap.
   // The view chosen (views.js), by its name; null until the page has chosen.
   view: null,

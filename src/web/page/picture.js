@@ -59,10 +59,10 @@
 
   // The next frame the program draws is sent, even where it repeats the last one.
   function drawNext() {
-    Module.orvane.frameWanted = true;
+    OrvanePage.frameWanted = true;
   }
 
-  Module.orvane.frameSent = function () {
+  OrvanePage.frameSent = function () {
     if (recording) drawNext();
     if (!wanted.length) return;
     var taking = wanted;

@@ -16,7 +16,7 @@
   }
 
   function show(name) {
-    Module.orvane.view = name;
+    OrvanePage.view = name;
     for (var i = 0; i < buttons.length; i++) {
       buttons[i].setAttribute('aria-pressed', buttons[i].dataset.view === name ? 'true' : 'false');
     }

@@ -13,7 +13,7 @@
 mergeInto(LibraryManager.library, {
   $OrvaneLifecycle: {
     resume: function() {
-      var page = Module.orvane;
+      var page = OrvanePage;
       if (document.hidden || page.contextLost || !page.resume) return;
       var resume = page.resume;
       page.resume = null;
@@ -23,11 +23,11 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', OrvaneLifecycle.resume);
       Module.canvas.addEventListener('webglcontextlost', function(event) {
         event.preventDefault();
-        Module.orvane.contextLost = true;
+        OrvanePage.contextLost = true;
       });
       Module.canvas.addEventListener('webglcontextrestored', function() {
-        Module.orvane.contextLost = false;
-        Module.orvane.contextsMade += 1;
+        OrvanePage.contextLost = false;
+        OrvanePage.contextsMade += 1;
         OrvaneLifecycle.resume();
       });
     },
