@@ -138,6 +138,8 @@ class PageCase(unittest.TestCase):
 
     # What the address asks of the test page's context (src/web/capture/capture.cpp).
     QUERY = ""
+    # The page server's request handler, where a case serves more than the page's files.
+    HANDLER = None
     # The first call a browser of this run left unanswered, if any.
     stopped_answering = None
 
@@ -145,7 +147,7 @@ class PageCase(unittest.TestCase):
         return Options.page_dir
 
     def setUp(self):
-        self.server = page_server.PageServer(self.page_dir()).start()
+        self.server = page_server.PageServer(self.page_dir(), handler=self.HANDLER).start()
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
         self.addCleanup(self.tearDown)

@@ -6,6 +6,7 @@
 // view (presentation.h) is applied here, so the list stays the program's.
 #include <emscripten.h>
 
+#include "web/gl/headset_screen.h"
 #include "web/gl/layer.h"
 #include "web/gl/presentation.h"
 #include "web/gl/vertex_upload.h"
@@ -16,6 +17,10 @@ EM_JS(int, page_view, (), {
     var view = Module.orvaneView | 0;
     return view >= 0 && view <= 3 ? view : 0;
 });
+
+// Whether the page shows the headset view (src/web/page/headset.js): the frame is then replayed as the
+// program drew it, and copied onto the headset's screen.
+EM_JS(int, page_headset, (), { return Module.orvaneHeadset && Module.orvaneHeadset.active ? 1 : 0; });
 
 // Whether the page wants the next frame sent even where it repeats the last (src/web/page/picture.js).
 EM_JS(int, page_wants_frame, (), {
@@ -93,6 +98,14 @@ static void replay(const Frame& frame, View view)
     }
 }
 
+// The frame just replayed onto the headset's screen, with what each eye samples of it.
+static void hand_to_headset(const Frame& frame)
+{
+    const EyeAreas areas = eye_areas(frame.viewports());
+    const ScreenQuad quads[2] = {screen_quad(areas.left_eye), screen_quad(areas.right_eye)};
+    orvane_webgl_headset_picture(&quads[0][0].x);
+}
+
 // Once the context is made anew (counted by the page's webglcontextrestored listener,
 // src/web/sdl/page_lifecycle.js): the objects and textures again, and the last frame sent.
 static bool made_again()
@@ -125,13 +138,15 @@ void orvane_gl_send_frame()
     drawing_size = size;
     // A frame drawn in another view than the last one sent is sent, as is one the page asks for.
     static View sent_view = View::crossed;
-    const View view = View(page_view());
+    const bool headset = page_headset();
+    const View view = headset ? View::crossed : View(page_view());
     const bool wanted = page_wants_frame();
     if (view != sent_view || wanted) sender.forget();
     const Frame* to_send = sender.finish();
     record_frame(sender.finished(), to_send != nullptr);
     if (!to_send) return;
     replay(*to_send, view);
+    if (headset) hand_to_headset(*to_send);
     sent_view = view;
     page_frame_sent();
 }
