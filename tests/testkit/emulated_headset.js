@@ -10,6 +10,12 @@
   window.addEventListener('securitypolicyviolation', function (e) {
     test.violations.push([e.effectiveDirective || e.violatedDirective, e.blockedURI].join(' '));
   }, true);
+  // The emulator's own faults (iwer reads the context's clear colour in the frame after the context is lost),
+  // told apart from the page's.
+  test.emulatorErrors = [];
+  window.addEventListener('error', function (e) {
+    if (/\/iwer\.js$/.test(e.filename || '')) test.emulatorErrors.push('uncaught: ' + e.message);
+  });
   var device = test.headset = new IWER.XRDevice(IWER.metaQuest3, {stereoEnabled: true, visibilityMask: null});
   device.installRuntime({forceInstall: true});
 
@@ -91,25 +97,42 @@
         var views = pose.views.map(function (view) {
           var v = layer.getViewport(view);
           var at = corners[view.eye === 'right' ? 1 : 0].map(function (p) { return projected(view, v, p); });
-          var rect = [at[0][0], at[0][1], at[3][0], at[3][1]];
+          var xs = at.map(function (p) { return p[0]; }), ys = at.map(function (p) { return p[1]; });
+          var rect = [Math.min.apply(null, xs), Math.min.apply(null, ys), Math.max.apply(null, xs), Math.max.apply(null, ys)];
           var out = {eye: view.eye, viewport: [v.x, v.y, v.width, v.height], rect: rect,
                      seen: seen(drawn, width, v, room)};
           if (compare) out.against = against(drawn, width, rect, copied);
           return out;
         });
-        done({views: views, frames: OrvaneHeadsetScreen.frames, pictures: OrvaneHeadsetScreen.pictures});
+        // The main thread's time of drawing the screen again for this pose, the median of a few.
+        var times = [], drawn_frames = OrvaneHeadsetScreen.frames;
+        for (var n = 0; n < 21 && compare; n++) {
+          var t0 = performance.now();
+          OrvaneHeadsetScreen.draw(pose, layer);
+          times.push(performance.now() - t0);
+        }
+        OrvaneHeadsetScreen.frames = drawn_frames;
+        times.sort(function (a, b) { return a - b; });
+        done({views: views, frames: OrvaneHeadsetScreen.frames, pictures: OrvaneHeadsetScreen.pictures,
+              drawMs: times.length ? times[10] : null, copied: compare && base64(copied)});
       });
     });
   };
+
+  function base64(data) {
+    var s = '';
+    for (var i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
 
   // The layer as drawn in the next headset frame, as base64 of its RGBA rows from the bottom.
   test.headsetPixels = function () {
     var session = Module.orvaneHeadset.session;
     return new Promise(function (done) {
       session.requestAnimationFrame(function () {
-        var gl = OrvaneWebGL.gl, data = pixels(gl, gl.drawingBufferWidth, gl.drawingBufferHeight), s = '';
-        for (var i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-        done([gl.drawingBufferWidth, gl.drawingBufferHeight, btoa(s)]);
+        var gl = OrvaneWebGL.gl;
+        done([gl.drawingBufferWidth, gl.drawingBufferHeight,
+              base64(pixels(gl, gl.drawingBufferWidth, gl.drawingBufferHeight))]);
       });
     });
   };

@@ -1,22 +1,44 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The Headset view in an emulated headset (iwer), and the page without a headset.
+"""The Headset view in an emulated headset (iwer, tests/testkit/headset.py), and the page without one.
 
 Run as: tests/web/test_headset.py [--engine chromium|firefox|webkit] [TEST_PAGE_DIR] (PYTHONPATH=tests).
+Each eye's view of the session's layer is measured inside a headset frame: the screen's rectangle, as the
+view's projection puts it, resampled to an eye's 512 x 576 and set against the program's two eye pictures.
 """
 
+import base64
 import json
-import math
-import struct
-import unittest
-import zlib
+import os
 
-from testkit import REPO, browsers, headset as h, suite
-from testkit.page_suite import Options, PageCase, logic_here
+from testkit import REPO, browsers, headset as h, suite, viewer
+from testkit.page_suite import Options, PageCase, logic_here, wait_for_scene
+
+# Each eye's view against its own picture, as measured (the mean of each pixel's largest channel difference,
+# of 255): 0.19 to 0.21 at rest in Chromium, the bilinear resampling of a picture shown at a fraction of a
+# pixel off the layer's grid. Below OWN_MEAN, and no pixel more than an eighth of full scale apart for more
+# than OWN_SHARE of them; the other eye's picture is at least FARTHER times as far (measured 5.7 in scene 1).
+OWN_MEAN, OWN_SHARE, FARTHER = 1.0, 0.002, 3.0
+# How far the screen's edges seen may lie from where the view's projection puts them: the layer's own
+# antialiasing of the screen's edge, one pixel to either side.
+EDGE = 1.5
+# Headset frames watched at rest: several seconds at the emulator's 60 per second.
+REST_FRAMES = 180
 
 
 def errors(page):
-    return page.evaluate("orvaneTest.errors.concat(orvaneTest.violations || [])")
+    """The page's errors and policy violations, leaving out the emulator's own faults."""
+    found = page.evaluate("orvaneTest.errors.concat(orvaneTest.violations)")
+    for fault in page.evaluate("orvaneTest.emulatorErrors"):
+        print("the emulator's own fault:", fault)
+        found.remove(fault)
+    return found
+
+
+def pressed(page):
+    """The View group's buttons pressed, by their text."""
+    return page.evaluate("Array.from(document.querySelectorAll('#controls fieldset:last-child button'))"
+                         ".filter(b => b.getAttribute('aria-pressed') === 'true').map(b => b.textContent)")
 
 
 class HeadsetCase(PageCase):
@@ -29,15 +51,238 @@ class HeadsetCase(PageCase):
         super().setUp()
         self.page.wait_for("!document.getElementById('headset').hidden", what="the Headset button offered")
 
+    def enter(self):
+        h.enter(self.page)
+        h.one_to_one(self.page)
+
+    def left_the_session(self):
+        self.page.wait_for("!Module.orvaneHeadset.session && !Module.orvaneHeadset.active", what="the session ended")
+
 
 class EyePicturesTest(HeadsetCase):
 
-    def test_probe(self):
-        self.start_scene("1")
-        h.enter(self.page)
-        h.one_to_one(self.page)
+    def check_eyes(self, when):
         got = h.frame(self.page, compare=True)
-        print(json.dumps(got))
+        self.assertEqual([v["eye"] for v in got["views"]], ["left", "right"])
+        for v in got["views"]:
+            own, other = v["against"][v["eye"]], v["against"]["right" if v["eye"] == "left" else "left"]
+            print("%s, %s view: %.3f against its own eye's picture (%.4f of pixels beyond 32), %.3f against the "
+                  "other's; the screen drawn again in %.3f ms" % (when, v["eye"], own[0], own[1], other[0], got["drawMs"]))
+            self.assertLessEqual(own[0], OWN_MEAN, "%s, %s view" % (when, v["eye"]))
+            self.assertLessEqual(own[1], OWN_SHARE, "%s, %s view" % (when, v["eye"]))
+            self.assertGreaterEqual(other[0], FARTHER * own[0], "%s, %s view: the other eye's picture" % (when, v["eye"]))
+        return got
+
+    def test_each_eye_sees_its_own_picture(self):
+        def check(key):
+            # The program's crossed frame at rest, as the page shows it before the session.
+            wanted = self.page.screenshot()
+            self.enter()
+            got = self.check_eyes("scene %s at rest" % key)
+            # The screen's picture is the frame as the crossed view shows it, its multisampling kept.
+            copied = base64.b64decode(got["copied"])
+            worst = 0
+            for y in range(0, 576, 8):
+                row = copied[4 * 1024 * (575 - y):4 * 1024 * (576 - y)]
+                want = wanted.row_part(0, y, 1024)
+                worst = max(worst, max(abs(row[4 * x + c] - want[3 * x + c]) for x in range(1024) for c in range(3)))
+            self.assertLessEqual(worst, 3, "scene %s: the screen's picture against the crossed view" % key)
+            self.page.key_down("q")
+            try:
+                self.run_frames(20, "turning")
+                self.check_eyes("scene %s while turning" % key)
+            finally:
+                self.page.key_up("q")
+        self.in_each_scene(["1", "2", "3"], check)
+
+    def test_info_screen_is_one_picture_to_both_eyes(self):
+        self.enter()
+        got = h.frame(self.page, compare=True)
+        # Both views show the info screen's half of the frame, and the same picture.
+        rects = [v["rect"] for v in got["views"]]
+        seen = [v["seen"] for v in got["views"]]
+        for r, s in zip(rects, seen):
+            for a, b in zip(r, s):
+                self.assertLessEqual(abs(a - b), EDGE, "the info screen's edges: %s against %s" % (s, r))
+
+
+class WorldLockedTest(HeadsetCase):
+
+    def test_screen_stays_in_the_room(self):
+        self.start_scene("1")
+        self.enter()
+        at_rest = h.frame(self.page)
+        for yaw, x in [(0.15, 0.0), (-0.1, 0.0), (0.0, 0.15), (0.1, -0.1)]:
+            with self.subTest(yaw=yaw, x=x):
+                h.turn(self.page, yaw, x)
+                self.page.wait_for("orvaneTest.headset.quaternion.y === %r" % (__import__("math").sin(yaw / 2)))
+                got = h.frame(self.page)
+                for v, rest in zip(got["views"], at_rest["views"]):
+                    vx, vy, vw, vh = v["viewport"]
+                    want = [max(v["rect"][0], vx), max(v["rect"][1], vy), min(v["rect"][2], vx + vw),
+                            min(v["rect"][3], vy + vh)]
+                    for a, b in zip(want, v["seen"]):
+                        self.assertLessEqual(abs(a - b), EDGE, "%s view: seen %s, predicted %s" % (v["eye"], v["seen"], want))
+                    # It moved where the head did, the other way.
+                    moved = v["rect"][0] - rest["rect"][0]
+                    self.assertGreater(abs(moved), 20, "%s view: the screen moved %.1f pixels" % (v["eye"], moved))
+                    self.assertEqual(moved > 0, yaw > 0 or (yaw == 0 and x < 0))
+
+
+class PaceTest(HeadsetCase):
+
+    def test_program_keeps_its_pace(self):
+        self.start_scene("1")
+        self.enter()
+        # At rest: the headset's frames go on, the program's frames go on, and none of them is drawn again.
+        start, frames = h.frame(self.page), browsers.frames(self.page)
+        self.page.wait_for("OrvaneHeadsetScreen.frames >= %d" % (start["frames"] + REST_FRAMES),
+                           what="%d headset frames" % REST_FRAMES)
+        rest, program = h.frame(self.page), browsers.frames(self.page) - frames
+        print("at rest: %d headset frames, %d program frames, %d drawn onto the screen"
+              % (rest["frames"] - start["frames"], program, rest["pictures"] - start["pictures"]))
+        self.assertGreater(program, REST_FRAMES // 2)
+        self.assertEqual(rest["pictures"], start["pictures"], "program frames drawn again at rest")
+        # While q is held, every program frame goes onto the screen.
+        self.page.key_down("q")
+        try:
+            self.run_frames(5, "turning")
+            start, frames = h.frame(self.page), browsers.frames(self.page)
+            self.page.wait_for("OrvaneHeadsetScreen.frames >= %d" % (start["frames"] + 60), what="60 headset frames")
+            turning, program = h.frame(self.page), browsers.frames(self.page) - frames
+        finally:
+            self.page.key_up("q")
+        pictures = turning["pictures"] - start["pictures"]
+        print("turning: %d headset frames, %d program frames, %d drawn onto the screen"
+              % (turning["frames"] - start["frames"], program, pictures))
+        # The frame under way at either end may fall on the other side of a count.
+        self.assertGreaterEqual(pictures, program - 2)
+        self.assertLessEqual(pictures, program + 2)
+
+
+# The emulator's names for the table's buttons, by hand and index (the xr-standard gamepad's 4 and 5).
+BUTTONS = {("right", 4): "a-button", ("right", 5): "b-button", ("left", 4): "x-button", ("left", 5): "y-button"}
+# The page's key names as the test build's key bits name them.
+HELD = {"right": "Right", "left": "Left", "up": "Up", "down": "Down", "keypad 0": "KP_0"}
+
+
+class ControllersTest(HeadsetCase):
+
+    def set_input(self, hand, kind, index, value):
+        if kind == "axis":
+            x, y = (value, 0) if index == 2 else (0, value)
+            self.page.evaluate("orvaneTest.headset.controllers.%s.updateAxes('thumbstick', %r, %r)" % (hand, x, y))
+        else:
+            self.page.evaluate("orvaneTest.headset.controllers.%s.updateButtonValue(%s, %r)"
+                               % (hand, json.dumps(BUTTONS[hand, index]), value))
+
+    def settled(self):
+        """Until the program has read its keys after two more headset frames."""
+        h.frame(self.page)
+        h.frame(self.page)
+        self.run_frames(3, "after the controllers changed")
+
+    def test_each_input_holds_its_key(self):
+        self.start_scene("1")
+        self.enter()
+        table = self.page.evaluate("Module.orvaneControllers.TABLE")
+        dead = self.page.evaluate("Module.orvaneControllers.DEAD_ZONE")
+        # The whole table where the page's logic runs; elsewhere a stick's and a button's row.
+        rows = table if logic_here() else [table[0], table[8]]
+        for hand, kind, index, way, key in rows:
+            with self.subTest(hand=hand, input=kind, index=index, way=way):
+                full = way if kind == "axis" else 1
+                self.set_input(hand, kind, index, full)
+                self.assert_held({HELD.get(key, key)}, "%s %s %d held" % (hand, kind, index))
+                if kind == "axis":
+                    # Inside the dead zone the stick holds nothing.
+                    self.set_input(hand, kind, index, way * dead * 0.8)
+                    self.settled()
+                    self.assertEqual(browsers.held_keys(self.page), set(), "inside the dead zone")
+                    self.set_input(hand, kind, index, way * (dead + 0.1))
+                    self.assert_held({HELD.get(key, key)}, "just past the dead zone")
+                self.set_input(hand, kind, index, 0)
+                self.assert_held(set(), "%s %s %d let go" % (hand, kind, index))
+        # The trigger and the grip are the headset's own.
+        for name in ["trigger", "squeeze"]:
+            self.page.evaluate("orvaneTest.headset.controllers.right.updateButtonValue(%s, 1)" % json.dumps(name))
+        self.settled()
+        self.assertEqual(browsers.held_keys(self.page), set(), "the trigger and the grip held")
+
+
+class EnterLeaveTest(HeadsetCase):
+
+    # The ways out: the button again, the session ended by the browser or the headset, another view chosen.
+    EXITS = [
+        ("the Headset button", "document.getElementById('headset').click()", "Parallel"),
+        ("the session ended", "Module.orvaneHeadset.session.end()", "Parallel"),
+        ("another view", "document.querySelector('button[data-view=red-cyan]').click()", "Red-cyan"),
+    ]
+
+    def test_every_exit_returns_to_the_view_before(self):
+        self.start_scene("1")
+        self.page.evaluate("document.querySelector('button[data-view=parallel]').click()")
+        address = self.page.evaluate("location.search")
+        for what, exit, after in self.EXITS:
+            with self.subTest(exit=what):
+                self.page.evaluate("document.querySelector('button[data-view=parallel]').click()")
+                self.enter()
+                self.assertEqual(pressed(self.page), ["Headset"])
+                self.assertEqual(self.page.evaluate("Module.orvaneView"), 1, "the view chosen, kept")
+                self.page.evaluate(exit)
+                self.left_the_session()
+                self.assertEqual(pressed(self.page), [after])
+                self.assertEqual(self.page.evaluate("localStorage.getItem('orvane-view')"), after.lower())
+                self.assertTrue(self.page.evaluate("document.getElementById('headset-notice').hidden"))
+                # The canvas shows the program's frame again (a scene's pair, or red-cyan's one picture lit).
+                if after == "Parallel":
+                    wait_for_scene(self.page)
+                else:
+                    self.browser.wait(lambda: any(self.page.screenshot().data), "the red-cyan picture")
+        self.assertEqual(self.page.evaluate("location.search"), address.replace("parallel", "red-cyan"))
+        self.assertEqual(errors(self.page), [])
+
+    def test_lost_context_ends_the_session(self):
+        self.start_scene("1")
+        self.enter()
+        self.page.evaluate("(window.orvaneLoss = Module.ctx.getExtension('WEBGL_lose_context'), orvaneLoss.loseContext())")
+        self.left_the_session()
+        said = self.page.wait_for(browsers.shown("headset-notice"), what="the page saying why")
+        self.assertIn("WebGL context", said)
+        self.page.evaluate("orvaneLoss.restoreContext()")
+        wait_for_scene(self.page)
+        self.assertEqual(pressed(self.page), ["Crossed"])
+        self.assertEqual(errors(self.page), [])
+
+    def test_program_end_ends_the_session(self):
+        self.start_scene("1")
+        self.enter()
+        self.page.key_down("Escape")
+        self.page.key_up("Escape")
+        browsers.wait_ended(self.page)
+        self.left_the_session()
+        self.assertIn("Orvane has ended", self.page.wait_for(browsers.shown("headset-notice"), what="why"))
+        self.assertEqual(errors(self.page), [])
+
+
+class NoHeadsetTest(PageCase):
+
+    def test_page_as_before(self):
+        self.start_scene("1")
+        self.assertTrue(self.page.evaluate("document.getElementById('headset').hidden"), "the Headset button shown")
+        self.assertEqual(pressed(self.page), ["Crossed"])
+        self.assertEqual(self.page.evaluate("document.getElementById('headset-status').textContent"), "")
+        self.assertEqual(self.page.evaluate("orvaneTest.errors"), [])
+
+    def test_opened_from_disk_says_so(self):
+        path = os.path.join(REPO, "build-web", "orvane-standalone.html")
+        if not os.path.exists(path):
+            self.skipTest("the one-file page is not built (scripts/web.sh)")
+        self.page.close()
+        self.page = self.browser.open("file://" + path)
+        said = self.page.wait_for("document.getElementById('headset-status').textContent", what="the page saying so")
+        self.assertIn("opened from disk", said)
+        self.assertTrue(self.page.evaluate("document.getElementById('headset').hidden"))
 
 
 if __name__ == "__main__":

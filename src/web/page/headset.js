@@ -56,7 +56,8 @@
     session.requestAnimationFrame(frame);
     var pose = xrFrame.getViewerPose(headset.space);
     Module.orvaneControllers.poll(session.inputSources);
-    if (pose) OrvaneHeadsetScreen.draw(pose, session.renderState.baseLayer);
+    // A lost context draws nothing; the session is ending.
+    if (pose && !OrvaneWebGL.gl.isContextLost()) OrvaneHeadsetScreen.draw(pose, session.renderState.baseLayer);
   }
 
   function ended() {
