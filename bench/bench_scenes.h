@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "frame_stats.h"
-#include "platform/key_state.h"
+#include "platform/program_keys.h"
 #include "scenes/hypercube.h"
 #include "scenes/hypersphere.h"
 #include "shell/display.h"
@@ -22,9 +22,8 @@
 // sees changing angles and the trails are drawn at their full length.
 inline void hold_turn_keys()
 {
-    static Uint8 keys[SDLK_LAST];
-    keys[SDLK_q] = keys[SDLK_w] = keys[SDLK_e] = 1;
-    key_state = keys;
+    static HeldKeys keys{SDLK_q, SDLK_w, SDLK_e};
+    key_state = keys.keys;
 }
 
 // Undrawn frames before the first measured one: the cube turns away from the

@@ -8,28 +8,30 @@ set(ORVANE_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where the page and its f
 
 set(web ${PROJECT_SOURCE_DIR}/src/web)
 set(web_sources
+  ${web}/gl/command_list.cpp
   ${web}/gl/fixed_function.cpp
-  ${web}/gl/frame.cpp
   ${web}/gl/frame_sender.cpp
   ${web}/gl/gl_calls.cpp
-  ${web}/gl/glu.cpp
+  ${web}/gl/glu_matrices.cpp
   ${web}/gl/headset_screen.cpp
-  ${web}/gl/immediate.cpp
   ${web}/gl/matrix_stack.cpp
   ${web}/gl/presentation.cpp
+  ${web}/gl/record_layout.cpp
   ${web}/gl/texture_keeper.cpp
-  ${web}/gl/textures.cpp
   ${web}/gl/vertex_upload.cpp
   ${web}/gl/webgl_replay.cpp
-  ${web}/sdl/context_report.cpp
+  ${web}/page/page_interface.cpp
   ${web}/sdl/frame_yield.cpp
+  ${web}/sdl/gl_attributes.cpp
   ${web}/sdl/quiet_quit.cpp
 )
 set(js_libraries ${web}/gl/webgl_backend.js ${web}/gl/headset_backend.js ${web}/sdl/webgl_context.js ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
+# Only the test page holds what the tests ask of it: the capture, the brackets, the test-only accessors.
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
+  set(test_parts 1)
 else()
-  list(APPEND web_sources ${web}/capture/no_capture.cpp)
+  set(test_parts 0)
 endif()
 # Appended to the generated script, where SDL is in scope.
 set(post_js ${web}/page/keypad.js ${web}/page/key_events.js ${web}/page/buttons.js ${web}/page/gestures.js
@@ -38,6 +40,10 @@ set(pictures img/info1.bmp img/info2.bmp)
 
 add_executable(orvane src/shell/main.cpp ${web_sources})
 target_link_libraries(orvane PRIVATE orvane_core)
+if(ORVANE_WEB_TEST)
+  target_compile_definitions(orvane PRIVATE ORVANE_TEST_PARTS)
+endif()
+target_link_options(orvane PRIVATE -jsDORVANE_TEST_PARTS=${test_parts})
 # The GL is WebGL 1 with the GL layer of src/web/gl on it, which owns every GL
 # call of the program: nothing of Emscripten's GL library but the context. SDL_Delay waits through Asyncify, so the
 # program's own paced loop runs as it is; Escape ends the program, and the page
@@ -60,6 +66,9 @@ endforeach()
 foreach(library ${js_libraries})
   target_link_options(orvane PRIVATE "SHELL:--js-library ${library}")
 endforeach()
+# The page's one channel to the program, ahead of the generated script's code.
+target_link_options(orvane PRIVATE "SHELL:--pre-js ${web}/page/page_interface.js")
+list(APPEND link_depends ${web}/page/page_interface.js)
 foreach(script ${post_js})
   target_link_options(orvane PRIVATE "SHELL:--post-js ${script}")
 endforeach()

@@ -6,9 +6,9 @@
 # which needs neither SDL nor GL); scenes (the models' update and draw), view
 # and info; shell, which composes them all; web, the browser build's
 # stand-ins for GL 1.x and GLU, which nothing includes.
-# Inside web, its parts: the GL layer (gl) and the SDL stand-ins (sdl) apart at
-# the bottom, the test build's capture (capture) above them; the page (page)
-# has no C++.
+# Inside web, its parts: the page's one channel to the program (page) at the
+# bottom, the GL layer (gl) and the SDL stand-ins (sdl) apart above it, the
+# test build's capture (capture) above them.
 set -eu
 cd "$(dirname "$0")/../.."
 layer() {
@@ -22,8 +22,9 @@ layer() {
 }
 web_part() {
   case "$1" in
-    gl | sdl) echo 0 ;;
-    capture) echo 1 ;;
+    page) echo 0 ;;
+    gl | sdl) echo 1 ;;
+    capture) echo 2 ;;
     *) echo 9 ;;
   esac
 }

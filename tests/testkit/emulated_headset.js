@@ -87,7 +87,7 @@
   // projection puts the given corners of the screen, the bounds of what is not the room, and, where asked,
   // the predicted rectangle resampled against the program's two eye pictures; and the page's counts.
   test.headsetFrame = function (corners, room, compare) {
-    var headset = Module.orvaneHeadset, session = headset.session;
+    var headset = OrvaneHeadset, session = headset.session;
     return new Promise(function (done) {
       session.requestAnimationFrame(function (time, frame) {
         var gl = OrvaneWebGL.gl, layer = session.renderState.baseLayer;
@@ -127,7 +127,7 @@
 
   // The layer as drawn in the next headset frame, as base64 of its RGBA rows from the bottom.
   test.headsetPixels = function () {
-    var session = Module.orvaneHeadset.session;
+    var session = OrvaneHeadset.session;
     return new Promise(function (done) {
       session.requestAnimationFrame(function () {
         var gl = OrvaneWebGL.gl;

@@ -57,7 +57,7 @@ def one_to_one(page):
 def enter(page):
     """Presses the Headset button and waits until the session shows the program's frame."""
     page.evaluate("document.getElementById('headset').click()")
-    page.wait_for("Module.orvaneHeadset.active && OrvaneHeadsetScreen.pictures > 0 && OrvaneHeadsetScreen.frames > 0",
+    page.wait_for("Module.orvane.headset && OrvaneHeadsetScreen.pictures > 0 && OrvaneHeadsetScreen.frames > 0",
                   what="the headset view's first frame")
 
 

@@ -153,34 +153,43 @@ static void record(Frame& frame, float tag = 0, float fog_end = 10)
 
 TEST(FrameSender, AFrameThatRepeatsTheLastOneSentIsNotSent)
 {
-    // Each frame recorded: the vertices' tag and eye 1's fog end, or a forget() before it.
+    // Each frame recorded: the vertices' tag and eye 1's fog end, whether send_next() came before it, and the
+    // page's inputs and the drawing buffer's size at its swap.
     struct Recorded {
         float tag, fog_end;
-        bool forget_before;
+        bool send_next_before = false;
+        PageInputs page = {View::crossed, false, 0};
+        int drawing_size = 1;
     };
     struct Case {
         const char* name;
         std::vector<Recorded> frames;
         std::vector<bool> sent;
     };
+    const PageInputs parallel = {View::parallel, false, 0}, wanted = {View::crossed, true, 0};
     const Case cases[] = {
-        {"the first", {{0, 10, false}}, {true}},
-        {"a repeat", {{0, 10, false}, {0, 10, false}, {0, 10, false}}, {true, false, false}},
-        {"back to an earlier one", {{0, 10, false}, {1, 10, false}, {0, 10, false}}, {true, true, true}},
-        {"another state only", {{0, 10, false}, {0, 11, false}}, {true, true}},
+        {"the first", {{0, 10}}, {true}},
+        {"a repeat", {{0, 10}, {0, 10}, {0, 10}}, {true, false, false}},
+        {"back to an earlier one", {{0, 10}, {1, 10}, {0, 10}}, {true, true, true}},
+        {"another state only", {{0, 10}, {0, 11}}, {true, true}},
         // -0 and +0 are equal floats, but not the same bits: the frame is sent.
-        {"a vertex's bits", {{0, 10, false}, {-0.0f, 10, false}}, {true, true}},
-        {"a repeat after forget()",
-         {{0, 10, false}, {0, 10, false}, {0, 10, true}, {0, 10, false}},
-         {true, false, true, false}},
+        {"a vertex's bits", {{0, 10}, {-0.0f, 10}}, {true, true}},
+        {"a repeat after send_next()", {{0, 10}, {0, 10}, {0, 10, true}, {0, 10}}, {true, false, true, false}},
+        {"a repeat in another view",
+         {{0, 10}, {0, 10, false, parallel}, {0, 10, false, parallel}, {0, 10}},
+         {true, true, false, true}},
+        {"a repeat the page wants", {{0, 10}, {0, 10, false, wanted}, {0, 10}}, {true, true, false}},
+        {"a repeat on a resized canvas",
+         {{0, 10}, {0, 10, false, {}, 2}, {0, 10, false, {}, 2}},
+         {true, true, false}},
     };
     for (const Case& c : cases) {
         FrameSender sender;
         std::vector<bool> sent;
         for (const Recorded& r : c.frames) {
-            if (r.forget_before) sender.forget();
+            if (r.send_next_before) sender.send_next();
             record(sender.recording(), r.tag, r.fog_end);
-            const Frame* to_send = sender.finish();
+            const Frame* to_send = sender.finish(r.page, r.drawing_size);
             sent.push_back(to_send != nullptr);
             // The frame finished is the one recorded, sent or not.
             EXPECT_EQ(sender.finished().vertices().size(), 2u + 4u + 2u) << c.name;
@@ -197,13 +206,13 @@ TEST(FrameSender, AContextMadeAnewGetsTheLastFrameSent)
     FrameSender sender;
     EXPECT_EQ(sender.last_sent(), nullptr);
     record(sender.recording(), 1);
-    ASSERT_NE(sender.finish(), nullptr);
+    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     record(sender.recording(), 2);
-    ASSERT_NE(sender.finish(), nullptr);
+    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     // Repeats are not sent, and leave the last frame sent as it was.
     for (int i = 0; i < 3; ++i) {
         record(sender.recording(), 2);
-        EXPECT_EQ(sender.finish(), nullptr);
+        EXPECT_EQ(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     }
     const Frame* last = sender.last_sent();
     ASSERT_NE(last, nullptr);

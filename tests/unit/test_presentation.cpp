@@ -15,7 +15,7 @@ constexpr Viewport centre = {256, 0, 512, 576};
 constexpr ColourMask all = {true, true, true, true};
 constexpr ColourMask none = {false, false, false, false};
 
-bool same(const Presented& a, const Presented& b)
+bool same(const PresentedViewport& a, const PresentedViewport& b)
 {
     return a.viewport.x == b.viewport.x && a.viewport.y == b.viewport.y && a.viewport.width == b.viewport.width &&
            a.viewport.height == b.viewport.height && a.mask.red == b.mask.red && a.mask.green == b.mask.green &&
@@ -47,7 +47,7 @@ TEST(Presentation, EachViewMapsTheSceneFrame)
 {
     struct Case {
         View view;
-        Presented left, right, line;
+        PresentedViewport left, right, line;
     };
     const Case cases[] = {
         {View::crossed, {left_eye, all}, {info_or_right_eye, all}, {divider, all}},

@@ -107,7 +107,7 @@ TEST(VertexUpload, OnlyWhatTheBuffersDoNotHoldIsUploaded)
     struct Step {
         const char* name;
         const Frame* frame;
-        bool forget_before;
+        bool drop_before;
         bool made;
         std::uint32_t capacity;
         // The span uploaded of each attribute: position, colour, texture coordinate, point end.
@@ -128,9 +128,9 @@ TEST(VertexUpload, OnlyWhatTheBuffersDoNotHoldIsUploaded)
     };
     VertexBuffers buffers;
     for (const Step& s : steps) {
-        if (s.forget_before) buffers.forget();
+        if (s.drop_before) buffers.drop();
         const std::vector<std::uint32_t> from = drawn_from(*s.frame);
-        const VertexBuffers::Upload upload = buffers.take(*s.frame, from);
+        const VertexBuffers::Upload upload = buffers.upload_for(*s.frame, from);
         EXPECT_EQ(upload.made, s.made) << s.name;
         EXPECT_EQ(upload.capacity, s.capacity) << s.name;
         EXPECT_EQ(buffers.capacity(), s.capacity) << s.name;

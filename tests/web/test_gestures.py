@@ -20,9 +20,9 @@ from testkit.page_suite import LOGIC_ENGINE, Options, PageCase, engines, in_turn
 # Logs the key state of every frame as the program reads it (after the gestures wrote theirs).
 FRAME_LOG = """(() => {
   if (!window.orvaneFrameKeys) {
-    const read = Module.orvaneBeforeKeyRead;
+    const read = Module.orvane.holdKeys;
     window.orvaneFrameKeys = [];
-    Module.orvaneBeforeKeyRead = state => { read(state); orvaneFrameKeys.push(_orvane_held_keys()); };
+    Module.orvane.holdKeys = state => { read(state); orvaneFrameKeys.push(_orvane_held_keys()); };
   }
   return orvaneFrameKeys.length;
 })()"""

@@ -56,7 +56,7 @@ class HeadsetCase(PageCase):
         h.one_to_one(self.page)
 
     def left_the_session(self):
-        self.page.wait_for("!Module.orvaneHeadset.session && !Module.orvaneHeadset.active", what="the session ended")
+        self.page.wait_for("!OrvaneHeadset.session && !Module.orvane.headset", what="the session ended")
 
 
 class EyePicturesTest(HeadsetCase):
@@ -115,7 +115,8 @@ class WorldLockedTest(HeadsetCase):
         for yaw, x in [(0.15, 0.0), (-0.1, 0.0), (0.0, 0.15), (0.1, -0.1)]:
             with self.subTest(yaw=yaw, x=x):
                 h.turn(self.page, yaw, x)
-                self.page.wait_for("orvaneTest.headset.quaternion.y === %r" % (__import__("math").sin(yaw / 2)))
+                # The pose is taken at the emulator's next frame.
+                h.frame(self.page)
                 got = h.frame(self.page)
                 for v, rest in zip(got["views"], at_rest["views"]):
                     vx, vy, vw, vh = v["viewport"]
@@ -185,8 +186,8 @@ class ControllersTest(HeadsetCase):
     def test_each_input_holds_its_key(self):
         self.start_scene("1")
         self.enter()
-        table = self.page.evaluate("Module.orvaneControllers.TABLE")
-        dead = self.page.evaluate("Module.orvaneControllers.DEAD_ZONE")
+        table = self.page.evaluate("OrvaneControllers.TABLE")
+        dead = self.page.evaluate("OrvaneControllers.DEAD_ZONE")
         # The whole table where the page's logic runs; elsewhere a stick's and a button's row.
         rows = table if logic_here() else [table[0], table[8]]
         for hand, kind, index, way, key in rows:
@@ -215,7 +216,7 @@ class EnterLeaveTest(HeadsetCase):
     # The ways out: the button again, the session ended by the browser or the headset, another view chosen.
     EXITS = [
         ("the Headset button", "document.getElementById('headset').click()", "Parallel"),
-        ("the session ended", "Module.orvaneHeadset.session.end()", "Parallel"),
+        ("the session ended", "OrvaneHeadset.session.end()", "Parallel"),
         ("another view", "document.querySelector('button[data-view=red-cyan]').click()", "Red-cyan"),
     ]
 
@@ -228,7 +229,7 @@ class EnterLeaveTest(HeadsetCase):
                 self.page.evaluate("document.querySelector('button[data-view=parallel]').click()")
                 self.enter()
                 self.assertEqual(pressed(self.page), ["Headset"])
-                self.assertEqual(self.page.evaluate("Module.orvaneView"), 1, "the view chosen, kept")
+                self.assertEqual(self.page.evaluate("Module.orvane.view"), "parallel", "the view chosen, kept")
                 self.page.evaluate(exit)
                 self.left_the_session()
                 self.assertEqual(pressed(self.page), [after])

@@ -159,34 +159,34 @@ class ViewsTest(PageCase):
 class KeptChoiceTest(PageCase):
 
     def view(self):
-        return self.page.evaluate("[Module.orvaneView, Array.from(document.querySelectorAll('button[data-view]'),"
+        return self.page.evaluate("[Module.orvane.view, Array.from(document.querySelectorAll('button[data-view]'),"
                                   " b => b.getAttribute('aria-pressed')).join(' ')]")
 
     def reload(self, query=""):
         self.page.evaluate("window.orvaneVisited = true")
         self.page.navigate(self.server.url("orvane.html" + query))
         self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete' &&"
-                           " typeof Module.orvaneView === 'number'", what="the page again")
+                           " typeof (Module.orvane || {}).view === 'string'", what="the page again")
 
     def test_the_choice_survives_a_reload_and_names_itself_in_the_address(self):
-        self.page.wait_for("typeof Module.orvaneView === 'number'", what="the views")
-        self.assertEqual(self.view(), [0, "true false false false"])
+        self.page.wait_for("typeof (Module.orvane || {}).view === 'string'", what="the views")
+        self.assertEqual(self.view(), ["crossed", "true false false false"])
         choose(self.page, "red-cyan")
-        self.assertEqual(self.view(), [2, "false false true false"])
+        self.assertEqual(self.view(), ["red-cyan", "false false true false"])
         self.assertEqual(self.page.evaluate("location.search"), "?view=red-cyan")
         # From local storage, with the address naming none.
         self.reload()
-        self.assertEqual(self.view(), [2, "false false true false"])
+        self.assertEqual(self.view(), ["red-cyan", "false false true false"])
         # The address wins.
         self.reload("?view=parallel")
-        self.assertEqual(self.view(), [1, "false true false false"])
+        self.assertEqual(self.view(), ["parallel", "false true false false"])
         choose(self.page, "crossed")
         self.assertEqual(self.page.evaluate("location.search"), "")
 
     @engines("chromium")
     def test_an_unknown_view_falls_back_to_crossed_with_a_line(self):
         self.reload("?view=sideways")
-        self.assertEqual(self.view(), [0, "true false false false"])
+        self.assertEqual(self.view(), ["crossed", "true false false false"])
         line = self.page.wait_for(browsers.shown("view-notice"), what="the page's line")
         self.assertIn('There is no view "sideways"; showing the crossed pair.', line)
         self.page.pump()
@@ -211,12 +211,12 @@ class KeptChoiceTest(PageCase):
 class OfflineViewTest(test_app.AppCase):
 
     def test_the_choice_survives_an_offline_reload(self):
-        self.page.wait_for("typeof Module.orvaneView === 'number'", what="the views")
+        self.page.wait_for("typeof (Module.orvane || {}).view === 'string'", what="the views")
         choose(self.page, "parallel")
         self.kept()
         self.server.stop()
         self.visit()
-        self.assertEqual(self.page.evaluate("Module.orvaneView"), 1)
+        self.assertEqual(self.page.evaluate("Module.orvane.view"), "parallel")
         self.start_scene("1")
 
 

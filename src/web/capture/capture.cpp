@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Test build only: records each frame's command list as the GL layer made it
-// (src/web/gl/frame.h), tells which of the program's keys key_state holds, and
+// (src/web/gl/command_list.h), tells which of the program's keys key_state holds, and
 // makes the WebGL context as the test page's address asks, for the browser tests.
 #include <SDL/SDL.h>
 #include <emscripten.h>
@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "arithmetic/vec4.h"
-#include "platform/key_state.h"
+#include "platform/program_keys.h"
+#include "web/gl/capture_hooks.h"
 #include "web/gl/layer.h"
+#include "web/gl/record_layout.h"
 
 // The capture is 32-bit words. It opens with the layout of its records,
-// written here from frame.h by the compiler: its length in bytes, then that
+// written here from command_list.h by the compiler: its length in bytes, then that
 // many bytes of JSON (padded to whole words), naming each record's size and
 // each field's word, type and count, the command kinds, and the arrays of a
 // frame in the order they follow its mark. Then each frame recorded: the
@@ -29,38 +30,6 @@ static int frames_sent = 0;
 
 static const std::uint32_t frame_mark = 0xFFFFFFFF;
 
-struct Field {
-    const char* name;
-    std::size_t offset;
-    const char* type;
-    std::size_t count;
-};
-
-template <class T, class F>
-static const char* type_of(F T::*)
-{
-    using Word = typename std::remove_all_extents<F>::type;
-    return std::is_floating_point<Word>::value ? "f32" : std::is_signed<Word>::value ? "i32" : "u32";
-}
-
-// The two clang-format releases of Debian 12 and 13 lay out a braced macro body differently.
-// clang-format off
-#define FIELD(T, f) (Field{#f, offsetof(T, f), type_of(&T::f), sizeof(T::f) / 4})
-// clang-format on
-
-static void describe(std::string& out, const char* name, std::size_t size, std::initializer_list<Field> fields)
-{
-    out += std::string(out.back() == '{' ? "" : ",") + "\"" + name + "\":{\"words\":" + std::to_string(size / 4) +
-           ",\"fields\":[";
-    bool first = true;
-    for (const Field& f : fields) {
-        out += std::string(first ? "" : ",") + "[\"" + f.name + "\"," + std::to_string(f.offset / 4) + ",\"" +
-               f.type + "\"," + std::to_string(f.count) + "]";
-        first = false;
-    }
-    out += "]}";
-}
-
 static std::string layout()
 {
     std::string out = "{\"records\":{";
@@ -69,11 +38,7 @@ static std::string layout()
     describe(out, "Viewport", sizeof(Viewport),
              {FIELD(Viewport, x), FIELD(Viewport, y), FIELD(Viewport, width), FIELD(Viewport, height)});
     describe(out, "BindTexture", sizeof(BindTexture), {FIELD(BindTexture, name)});
-    describe(out, "DrawState", sizeof(DrawState),
-             {FIELD(DrawState, modelview), FIELD(DrawState, projection), FIELD(DrawState, fog_colour),
-              FIELD(DrawState, fog_start), FIELD(DrawState, fog_end), FIELD(DrawState, fog),
-              FIELD(DrawState, texturing), FIELD(DrawState, blend), FIELD(DrawState, blend_source),
-              FIELD(DrawState, blend_destination)});
+    describe_draw_state(out);
     describe(out, "Draw", sizeof(Draw), {FIELD(Draw, mode), FIELD(Draw, first), FIELD(Draw, count)});
     describe(out, "Bracket", sizeof(Bracket),
              {FIELD(Bracket, mode), FIELD(Bracket, command), FIELD(Bracket, first), FIELD(Bracket, count)});
@@ -109,12 +74,12 @@ static double clear_times[1024];
 static const int kept_times = int(sizeof clear_times / sizeof clear_times[0]);
 static int clears = 0;
 
-void record_clear()
+void capture_clear()
 {
     clear_times[clears++ % kept_times] = emscripten_get_now();
 }
 
-void record_frame(const Frame& frame, bool sent)
+void capture_frame(const Frame& frame, bool sent)
 {
     ++frames_finished;
     frames_sent += sent;
@@ -137,15 +102,10 @@ void record_frame(const Frame& frame, bool sent)
 }
 
 // The start-up's first texture upload, a step of the test hooks' (src/web/capture/test_hooks.js).
-void record_upload()
+void capture_upload()
 {
     EM_ASM(orvaneTest.step("picture"));
 }
-
-// The keys the program reads, in the order of the bits of orvane_held_keys.
-static const SDLKey program_keys[] = {SDLK_1,     SDLK_2,   SDLK_3,       SDLK_q,        SDLK_a,     SDLK_w,
-                                      SDLK_s,     SDLK_e,   SDLK_d,       SDLK_UP,       SDLK_DOWN,  SDLK_LEFT,
-                                      SDLK_RIGHT, SDLK_KP0, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_ESCAPE};
 
 extern "C" {
 
@@ -225,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE int orvane_held_keys()
         reinterpret_cast<const Uint8*>(std::intptr_t(EM_ASM_INT({ return SDL.keyboardState; })));
     int held = 0;
     for (int i = 0; i < int(sizeof program_keys / sizeof program_keys[0]); ++i)
-        if (state[program_keys[i]]) held |= 1 << i;
+        if (state[program_keys[i].key]) held |= 1 << i;
     return held;
 }
 

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web/gl/fixed_function.h"
 
-static GLfloat clamped(GLfloat c)
-{
-    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
-}
-
 MatrixStack& FixedFunction::current()
 {
     return mode == GL_PROJECTION ? projection : modelview;
@@ -15,20 +10,20 @@ void FixedFunction::matrix_mode(GLenum m)
 {
     if (!outside_brackets()) return;
     // GL_TEXTURE's stack is GL's too, but nothing here draws with it.
-    if (m != GL_MODELVIEW && m != GL_PROJECTION) return record(GL_INVALID_ENUM);
+    if (m != GL_MODELVIEW && m != GL_PROJECTION) return set_error(GL_INVALID_ENUM);
     mode = m;
 }
 
 void FixedFunction::push_matrix()
 {
     if (!outside_brackets()) return;
-    if (!current().push()) record(GL_STACK_OVERFLOW);
+    if (!current().push()) set_error(GL_STACK_OVERFLOW);
 }
 
 void FixedFunction::pop_matrix()
 {
     if (!outside_brackets()) return;
-    if (!current().pop()) return record(GL_STACK_UNDERFLOW);
+    if (!current().pop()) return set_error(GL_STACK_UNDERFLOW);
     changed();
 }
 
@@ -62,7 +57,7 @@ void FixedFunction::set_enabled(GLenum cap, bool on)
     case GL_FOG: fog_on = on; break;
     case GL_TEXTURE_2D: texturing = on; break;
     case GL_BLEND: blend = on; break;
-    default: return record(GL_INVALID_ENUM);
+    default: return set_error(GL_INVALID_ENUM);
     }
     changed();
 }
@@ -84,7 +79,7 @@ void FixedFunction::bind_texture(GLuint name)
 void FixedFunction::set_viewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     if (!outside_brackets()) return;
-    if (width < 0 || height < 0) return record(GL_INVALID_VALUE);
+    if (width < 0 || height < 0) return set_error(GL_INVALID_VALUE);
     view = Viewport{x, y, width, height};
 }
 
@@ -92,7 +87,7 @@ void FixedFunction::clear_colour(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     if (!outside_brackets()) return;
     const GLfloat rgba[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i) clear_rgba[i] = clamped(rgba[i]);
+    for (int i = 0; i < 4; ++i) clear_rgba[i] = clamped_colour(rgba[i]);
 }
 
 void FixedFunction::fog(GLenum pname, const GLfloat* values, int count)
@@ -101,17 +96,17 @@ void FixedFunction::fog(GLenum pname, const GLfloat* values, int count)
     switch (pname) {
     case GL_FOG_MODE:
         // GL_EXP and GL_EXP2 are GL's too; only linear fog is drawn here.
-        if (values[0] != GLfloat(GL_LINEAR)) return record(GL_INVALID_ENUM);
+        if (values[0] != GLfloat(GL_LINEAR)) return set_error(GL_INVALID_ENUM);
         fog_mode = GL_LINEAR;
         break;
     case GL_FOG_START: fog_start = values[0]; break;
     case GL_FOG_END: fog_end = values[0]; break;
     case GL_FOG_COLOR:
         // A colour only as a vector, and clamped, as GL takes it.
-        if (count < 4) return record(GL_INVALID_ENUM);
-        for (int i = 0; i < 3; ++i) fog_colour[i] = clamped(values[i]);
+        if (count < 4) return set_error(GL_INVALID_ENUM);
+        for (int i = 0; i < 3; ++i) fog_colour[i] = clamped_colour(values[i]);
         break;
-    default: return record(GL_INVALID_ENUM);
+    default: return set_error(GL_INVALID_ENUM);
     }
     changed();
 }
@@ -134,7 +129,7 @@ bool FixedFunction::begin(GLenum m)
     if (!outside_brackets()) return false;
     // Quads, quad strips and polygons are GL 1.x's too, and WebGL has none of them.
     if (m > GL_TRIANGLE_FAN) {
-        record(GL_INVALID_ENUM);
+        set_error(GL_INVALID_ENUM);
         return false;
     }
     inside = true;
@@ -144,7 +139,7 @@ bool FixedFunction::begin(GLenum m)
 bool FixedFunction::end()
 {
     if (!inside) {
-        record(GL_INVALID_OPERATION);
+        set_error(GL_INVALID_OPERATION);
         return false;
     }
     inside = false;
@@ -153,14 +148,14 @@ bool FixedFunction::end()
 
 bool FixedFunction::outside_brackets()
 {
-    if (inside) record(GL_INVALID_OPERATION);
+    if (inside) set_error(GL_INVALID_OPERATION);
     return !inside;
 }
 
 const DrawState* FixedFunction::draw_state()
 {
     if (fog_on && fog_mode != GL_LINEAR) {
-        record(GL_INVALID_OPERATION);
+        set_error(GL_INVALID_OPERATION);
         return nullptr;
     }
     if (stale) {
@@ -182,7 +177,7 @@ const DrawState* FixedFunction::draw_state()
     return &state;
 }
 
-void FixedFunction::record(GLenum e)
+void FixedFunction::set_error(GLenum e)
 {
     if (error == GL_NO_ERROR) error = e;
 }

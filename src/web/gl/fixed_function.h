@@ -4,11 +4,11 @@
 #include <GL/gl.h>
 #include <cstdint>
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 #include "web/gl/matrix_stack.h"
 
 // The GL 1.x state that the program uses, all of it kept here and handed to
-// WebGL only with the draws (frame.h): both matrix stacks, linear fog, the 2D
+// WebGL only with the draws (command_list.h): both matrix stacks, linear fog, the 2D
 // texture's enable bit and binding, blending, the viewport, the clear colour,
 // glBegin/glEnd and GL's error flag. Whatever else a GL 1.x program could ask
 // of it is refused with the error GL gives for it, so nothing draws wrong in
@@ -52,7 +52,7 @@ public:
     std::uint32_t state_version() const { return version; }
 
     // GL keeps the first error until it is read.
-    void record(GLenum error);
+    void set_error(GLenum error);
     GLenum take_error();
 
 private:
@@ -80,6 +80,3 @@ private:
     std::uint32_t version = 0;
     DrawState state{};
 };
-
-// The one instance the GL calls act on.
-FixedFunction& fixed_function();

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 // 2 m away: past the 1.3-2 m that headsets focus at, so the eyes converge near where they focus.
 constexpr double screen_distance = 2.0;

@@ -11,11 +11,6 @@ constexpr ColourMask none = {false, false, false, false};
 constexpr ColourMask red = {true, false, false, false};
 constexpr ColourMask cyan = {false, true, true, false};
 
-bool operator==(const Viewport& a, const Viewport& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 constexpr Viewport left_half = {0, 0, eye_view_width, window_height};
 constexpr Viewport right_half = {eye_view_width, 0, eye_view_width, window_height};
 constexpr Viewport divider = {eye_view_width - 1, 0, 2, window_height};
@@ -25,7 +20,7 @@ constexpr Viewport centre = {eye_view_width / 2, 0, eye_view_width, window_heigh
 
 } // namespace
 
-Presented Presentation::viewport(View view, const Viewport& asked)
+PresentedViewport Presentation::viewport(View view, const Viewport& asked)
 {
     if (asked == right_half) {
         // The left eye (the camera's eye turned to the left), drawn first.

@@ -7,15 +7,14 @@
 // has no multisampled framebuffer to draw into and copy from).
 #pragma once
 
-#include "web/gl/frame.h"
-
-enum class View { crossed, parallel, red_cyan, one_eye };
+#include "web/gl/command_list.h"
+#include "web/page/page_interface.h"
 
 struct ColourMask {
     bool red, green, blue, alpha;
 };
 
-struct Presented {
+struct PresentedViewport {
     Viewport viewport;
     ColourMask mask;
 };
@@ -27,7 +26,7 @@ struct Presented {
 class Presentation {
 public:
     // What a viewport the program asks for is issued as, in the view.
-    Presented viewport(View view, const Viewport& asked);
+    PresentedViewport viewport(View view, const Viewport& asked);
     // A clear writes every channel, so that each frame starts on black in every view.
     static ColourMask clear_mask() { return {true, true, true, true}; }
 

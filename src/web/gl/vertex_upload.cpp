@@ -26,7 +26,8 @@ std::vector<std::uint32_t> drawn_from(const Frame& frame)
 
 // Bits of `n` floats of `given` written where `held` differs, the span of those vertices widened to cover them.
 template <int n>
-static void hold(const float* given, float* held, std::uint32_t vertex, std::uint32_t& low, std::uint32_t& high)
+static void copy_if_changed(const float* given, float* held, std::uint32_t vertex, std::uint32_t& low,
+                            std::uint32_t& high)
 {
     if (same_bytes(given, held, n * sizeof(float))) return;
     std::memcpy(held, given, n * sizeof(float));
@@ -34,7 +35,7 @@ static void hold(const float* given, float* held, std::uint32_t vertex, std::uin
     high = std::max(high, vertex + 1);
 }
 
-VertexBuffers::Upload VertexBuffers::take(const Frame& frame, const std::vector<std::uint32_t>& from)
+VertexBuffers::Upload VertexBuffers::upload_for(const Frame& frame, const std::vector<std::uint32_t>& from)
 {
     static_assert(sizeof(DrawVertex) == 10 * sizeof(float), "ten packed floats, in the order of Attribute");
     const std::vector<DrawVertex>& vertices = frame.vertices();
@@ -57,10 +58,10 @@ VertexBuffers::Upload VertexBuffers::take(const Frame& frame, const std::vector<
         if (from[i] != draws[i].first) continue;
         for (std::uint32_t v = draws[i].first; v < draws[i].first + draws[i].count; ++v) {
             const DrawVertex& d = vertices[v];
-            hold<3>(&d.v.x, position + 3 * v, v, low[0], high[0]);
-            hold<4>(&d.v.r, colour + 4 * v, v, low[1], high[1]);
-            hold<2>(&d.v.s, texcoord + 2 * v, v, low[2], high[2]);
-            hold<1>(&d.point_end, point_end + v, v, low[3], high[3]);
+            copy_if_changed<3>(&d.v.x, position + 3 * v, v, low[0], high[0]);
+            copy_if_changed<4>(&d.v.r, colour + 4 * v, v, low[1], high[1]);
+            copy_if_changed<2>(&d.v.s, texcoord + 2 * v, v, low[2], high[2]);
+            copy_if_changed<1>(&d.point_end, point_end + v, v, low[3], high[3]);
         }
     }
     for (int a = 0; a < kAttributes; ++a)
@@ -68,7 +69,7 @@ VertexBuffers::Upload VertexBuffers::take(const Frame& frame, const std::vector<
     return upload;
 }
 
-void VertexBuffers::forget()
+void VertexBuffers::drop()
 {
     capacity_ = 0;
     for (std::vector<float>& h : held) h.clear();

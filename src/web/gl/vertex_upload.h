@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 // What of a frame's vertices reaches WebGL (webgl_replay.cpp). The list keeps
 // every draw's vertices; the two eyes of the stereo pair project alike, so a
@@ -42,12 +42,18 @@ public:
         bool made;
         Span spans[kAttributes];
     };
-    Upload take(const Frame& frame, const std::vector<std::uint32_t>& from);
+    Upload upload_for(const Frame& frame, const std::vector<std::uint32_t>& from);
     // The buffers gone with their context: the next frame makes them again and uploads all it draws.
-    void forget();
+    void drop();
 
-    std::uint32_t capacity() const { return capacity_; }
     const float* data(Attribute a) const { return held[int(a)].data(); }
+#ifdef ORVANE_TEST_PARTS
+    // The unit tests': the vertices the buffers are made for.
+    std::uint32_t capacity() const
+    {
+        return capacity_;
+    }
+#endif
 
 private:
     std::uint32_t capacity_ = 0;

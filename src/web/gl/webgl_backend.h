@@ -19,16 +19,18 @@ void orvane_webgl_texture_image(GLuint name, GLint level, GLint internal_format,
 void orvane_webgl_delete_texture(GLuint name);
 // A frame begins, false without a context; then its vertices (vertex_upload.h), then its commands.
 int orvane_webgl_frame();
-// The buffers of the four attributes made anew, for `vertices` each, holding zeros.
-void orvane_webgl_vertex_buffers(int vertices);
+// The buffers of the `attributes` attributes made anew, for `vertices` each, holding zeros; attribute i
+// has attribute_floats[i] floats a vertex (vertex_upload.h), at location i.
+void orvane_webgl_vertex_buffers(int vertices, const int* attribute_floats, int attributes);
 // `floats` floats of attribute `attribute`'s buffer from float `first` on.
 void orvane_webgl_vertices(int attribute, const GLfloat* floats_from, int first, int floats);
 void orvane_webgl_clear(GLbitfield mask, GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void orvane_webgl_viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 void orvane_webgl_bind_texture(GLuint name);
-void orvane_webgl_state(const GLfloat* modelview, const GLfloat* projection, int fog, GLfloat fog_start,
-                        GLfloat fog_end, GLfloat fog_r, GLfloat fog_g, GLfloat fog_b, int texturing, int blend,
-                        GLenum blend_source, GLenum blend_destination);
+// The layout of command_list.h's DrawState (record_layout.h), as JSON, once before the first state.
+void orvane_webgl_state_layout(const char* json);
+// A DrawState record (command_list.h), read by that layout.
+void orvane_webgl_state(const void* state);
 void orvane_webgl_draw(GLenum mode, GLint first, GLsizei count);
 // The colour channels the draws and clears after it write (the page's view, presentation.h).
 void orvane_webgl_colour_mask(int red, int green, int blue, int alpha);

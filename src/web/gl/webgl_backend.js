@@ -2,11 +2,11 @@
 // The GL layer's one WebGL backend (webgl_backend.h): the program and its
 // shaders, the vertex buffers, the textures under the program's names, the
 // uniforms and the draws. It keeps no state of the frame's: the layer's
-// command list (frame.h) hands it everything a draw needs, the viewport
+// command list (command_list.h) hands it everything a draw needs, the viewport
 // included, and it calls the context's own methods and nothing else.
 var LibraryOrvaneWebGL = {
   $OrvaneWebGL: {
-    gl: null, program: null, shaders: null, buffers: [], u: null, textures: [],
+    gl: null, program: null, shaders: null, buffers: [], u: null, textures: [], stateWord: null,
 
     vertexShader: [
       'attribute vec3 a_position;', 'attribute vec4 a_colour;', 'attribute vec2 a_texcoord;',
@@ -95,14 +95,8 @@ var LibraryOrvaneWebGL = {
     gl.linkProgram(w.program);
     w.u = null;
     w.textures = [];
-    // A buffer for each attribute of frame.h's DrawVertex (vertex_upload.h): x y z, r g b a, s t, the point end.
-    w.buffers = [3, 4, 2, 1].map(function(size, i) {
-      var buffer = gl.createBuffer();
-      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-      gl.enableVertexAttribArray(i);
-      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 0, 0);
-      return {buffer: buffer, size: size};
-    });
+    // Made with the first vertices, of the sizes the layer gives.
+    w.buffers = [];
   },
 
   orvane_webgl_integer: function(pname) { return OrvaneWebGL.gl.getParameter(pname) | 0; },
@@ -135,9 +129,17 @@ var LibraryOrvaneWebGL = {
     if (!w.u) w.use(w, gl);
     return 1;
   },
-  orvane_webgl_vertex_buffers: function(vertices) {
-    var gl = OrvaneWebGL.gl;
-    OrvaneWebGL.buffers.forEach(function(b) {
+  orvane_webgl_vertex_buffers: function(vertices, floats, attributes) {
+    var w = OrvaneWebGL, gl = w.gl;
+    // A buffer for each attribute of command_list.h's DrawVertex, in the order of vertex_upload.h's Attribute.
+    for (var i = w.buffers.length; i < attributes; i++) {
+      var size = HEAP32[(floats >> 2) + i], buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+      gl.enableVertexAttribArray(i);
+      gl.vertexAttribPointer(i, size, gl.FLOAT, false, 0, 0);
+      w.buffers.push({buffer: buffer, size: size});
+    }
+    w.buffers.forEach(function(b) {
       gl.bindBuffer(gl.ARRAY_BUFFER, b.buffer);
       gl.bufferData(gl.ARRAY_BUFFER, 4 * b.size * vertices, gl.DYNAMIC_DRAW);
     });
@@ -159,18 +161,24 @@ var LibraryOrvaneWebGL = {
   orvane_webgl_bind_texture: function(name) {
     OrvaneWebGL.gl.bindTexture(OrvaneWebGL.gl.TEXTURE_2D, OrvaneWebGL.textures[name] || null);
   },
-  orvane_webgl_state: function(modelview, projection, fog, fogStart, fogEnd, r, g, b, texturing, blend, source,
-                               destination) {
-    var w = OrvaneWebGL, gl = w.gl, u = w.u;
-    gl.uniformMatrix4fv(u.u_modelview, false, HEAPF32.subarray(modelview >> 2, (modelview >> 2) + 16));
-    gl.uniformMatrix4fv(u.u_projection, false, HEAPF32.subarray(projection >> 2, (projection >> 2) + 16));
-    gl.uniform1i(u.u_fog, fog);
-    gl.uniform1f(u.u_fog_start, fogStart);
-    gl.uniform1f(u.u_fog_end, fogEnd);
-    gl.uniform3f(u.u_fog_colour, r, g, b);
-    gl.uniform1i(u.u_texturing, texturing);
-    (blend ? gl.enable : gl.disable).call(gl, gl.BLEND);
-    gl.blendFunc(source, destination);
+  orvane_webgl_state_layout: function(json) {
+    // Each field's word in the record, by its name.
+    var word = OrvaneWebGL.stateWord = {};
+    JSON.parse(UTF8ToString(json)).DrawState.fields.forEach(function(f) { word[f[0]] = f[1]; });
+  },
+  orvane_webgl_state: function(state) {
+    var w = OrvaneWebGL, gl = w.gl, u = w.u, word = w.stateWord, at = state >> 2;
+    function floats(name, n) { return HEAPF32.subarray(at + word[name], at + word[name] + n); }
+    function number(name) { return HEAPU32[at + word[name]]; }
+    gl.uniformMatrix4fv(u.u_modelview, false, floats('modelview', 16));
+    gl.uniformMatrix4fv(u.u_projection, false, floats('projection', 16));
+    gl.uniform1i(u.u_fog, number('fog'));
+    gl.uniform1f(u.u_fog_start, HEAPF32[at + word.fog_start]);
+    gl.uniform1f(u.u_fog_end, HEAPF32[at + word.fog_end]);
+    gl.uniform3fv(u.u_fog_colour, floats('fog_colour', 3));
+    gl.uniform1i(u.u_texturing, number('texturing'));
+    (number('blend') ? gl.enable : gl.disable).call(gl, gl.BLEND);
+    gl.blendFunc(number('blend_source'), number('blend_destination'));
   },
   orvane_webgl_draw: function(mode, first, count) { OrvaneWebGL.gl.drawArrays(mode, first, count); },
 

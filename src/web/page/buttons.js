@@ -4,7 +4,7 @@
 // events are, so the program sees it in key_state like the key itself.
 // Appended to the generated script, where SDL is in scope.
 (function () {
-  var send = Module.orvaneKeys.send;
+  var send = Module.orvane.keys.send;
 
   // The pointers holding each key: the key goes up when the last one lets go.
   var holding = {};

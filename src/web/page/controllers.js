@@ -8,7 +8,7 @@
 // headset's own use. The keys are written into SDL's key state as the gestures
 // write theirs, where no key or button of the page holds the same key.
 // Appended to the generated script, where SDL and HEAP8 are in scope.
-Module.orvaneControllers = (function () {
+var OrvaneControllers = (function () {
   // How far a stick leans before it holds anything, of its full reach 1.
   var DEAD_ZONE = 0.3;
   // Hand, "axis" or "button", its index, the way an axis leans (+1 or -1), the key.
@@ -42,7 +42,7 @@ Module.orvaneControllers = (function () {
     var state = SDL.keyboardState;
     if (!state) return;
     Object.keys(holding).concat(Object.keys(keys)).forEach(function (name) {
-      var code = Module.orvaneKeys.code(name);
+      var code = Module.orvane.keys.code(name);
       if (!(code in SDL.keyboardMap)) HEAP8[state + code] = keys[name] ? 1 : 0;
     });
     holding = keys;

@@ -92,7 +92,7 @@
   function hold(state, names) {
     if (!codes) {
       codes = {};
-      GESTURE_KEYS.forEach(function (name) { codes[name] = Module.orvaneKeys.code(name); });
+      GESTURE_KEYS.forEach(function (name) { codes[name] = Module.orvane.keys.code(name); });
     }
     var next = {};
     names.forEach(function (name) { next[name] = true; });
@@ -104,7 +104,7 @@
     holding = next;
   }
 
-  Module.orvaneBeforeKeyRead = function (state) {
+  Module.orvane.holdKeys = function (state) {
     var held = moved();
     // A drag begins at the frame in which a pointer down has left its dead zone; the way through it is no
     // motion. Taken at the frame, not at each event: the fingers of one touch event come one event each.

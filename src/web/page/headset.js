@@ -8,11 +8,12 @@
 // any way, shows the view chosen before; the choice kept and the address are
 // not touched. A lost context, a hidden page or the program's end ends it, and
 // the page says why. Appended to the generated script, after views.js.
-(function () {
+var OrvaneHeadset = (function () {
   var button = document.getElementById('headset');
   var notice = document.getElementById('headset-notice');
   var views = document.querySelectorAll('button[data-view]');
-  var headset = Module.orvaneHeadset = {active: false, session: null, leave: leave};
+  var headset = {session: null, space: null};
+  Module.orvane.leaveHeadset = leave;
   var chosen = null, starting = false;
 
   function say(text) {
@@ -24,9 +25,9 @@
   if (location.protocol === 'file:' || !window.isSecureContext) {
     document.getElementById('headset-status').textContent = ' This page was opened from disk, or not over https, ' +
       'so a headset cannot show it: open it from its web address to use one.';
-    return;
+    return headset;
   }
-  if (!navigator.xr) return;
+  if (!navigator.xr) return headset;
 
   function offer() {
     navigator.xr.isSessionSupported('immersive-vr').then(function (yes) {
@@ -55,7 +56,7 @@
     if (session !== headset.session) return;
     session.requestAnimationFrame(frame);
     var pose = xrFrame.getViewerPose(headset.space);
-    Module.orvaneControllers.poll(session.inputSources);
+    OrvaneControllers.poll(session.inputSources);
     // A lost context draws nothing; the session is ending.
     if (pose && !OrvaneWebGL.gl.isContextLost()) OrvaneHeadsetScreen.draw(pose, session.renderState.baseLayer);
   }
@@ -64,12 +65,12 @@
     var session = headset.session;
     if (!session) return;
     headset.session = null;
-    headset.active = false;
-    Module.orvaneControllers.letGo();
+    Module.orvane.headset = false;
+    OrvaneControllers.letGo();
     OrvaneHeadsetScreen.forget();
     pressed(false);
     // The canvas shows the program's frame again, in the view chosen.
-    Module.orvaneFrameWanted = true;
+    Module.orvane.frameWanted = true;
     offer();
   }
 
@@ -96,9 +97,9 @@
         headset.space = space;
         OrvaneHeadsetScreen.make();
         pressed(true);
-        headset.active = true;
+        Module.orvane.headset = true;
         // The program's frame at once, even at rest: the screen shows it from the first headset frame.
-        Module.orvaneFrameWanted = true;
+        Module.orvane.frameWanted = true;
         session.requestAnimationFrame(frame);
       });
     }).catch(function (error) {
@@ -120,4 +121,5 @@
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) leave('the page was hidden.');
   });
+  return headset;
 })();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's keys as the keyboard's events name them, for the page's
 // buttons and gestures. Appended to the generated script, where SDL is in scope.
-Module.orvaneKeys = (function () {
+Module.orvane.keys = (function () {
   // Name -> the keyboard event of the key: keyCode, code, key, location (3 = keypad).
   var keys = {
     '1': [49, 'Digit1', '1', 0], '2': [50, 'Digit2', '2', 0], '3': [51, 'Digit3', '3', 0],

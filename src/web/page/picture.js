@@ -59,10 +59,10 @@
 
   // The next frame the program draws is sent, even where it repeats the last one.
   function drawNext() {
-    Module.orvaneFrameWanted = true;
+    Module.orvane.frameWanted = true;
   }
 
-  Module.orvaneFrameSent = function () {
+  Module.orvane.frameSent = function () {
     if (recording) drawNext();
     if (!wanted.length) return;
     var taking = wanted;

@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The page's choice of view: the crossed pair as the program draws it, the
 // pair parallel, red-cyan, or the left eye alone (the GL layer maps each eye,
-// src/web/gl/presentation.h). The choice is kept in local storage and in the
-// address (?view=), and full screen shows the same canvas in it.
+// src/web/gl/presentation.h). The views are the buttons' (data-view), each
+// named as in the program's table (src/web/page/page_interface.h). The choice
+// is kept in local storage and in the address (?view=), and full screen shows
+// the same canvas in it.
 // Appended to the generated script.
 (function () {
-  var NAMES = ['crossed', 'parallel', 'red-cyan', 'one-eye'];
   var STORED = 'orvane-view';
   var buttons = document.querySelectorAll('button[data-view]');
+  var NAMES = Array.prototype.map.call(buttons, function (button) { return button.dataset.view; });
 
   function stored() {
     try { return localStorage.getItem(STORED); } catch (e) { return null; }
   }
 
   function show(name) {
-    Module.orvaneView = NAMES.indexOf(name);
+    Module.orvane.view = name;
     for (var i = 0; i < buttons.length; i++) {
       buttons[i].setAttribute('aria-pressed', buttons[i].dataset.view === name ? 'true' : 'false');
     }

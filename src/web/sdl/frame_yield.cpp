@@ -8,22 +8,20 @@
 #include <SDL/SDL.h>
 #include <emscripten.h>
 
+#include "web/page/page_interface.h"
+
 static bool yielded_since_swap = false;
 
 // The GL layer's (src/web/gl/layer.h): the frame sent at the swap, and drawing again after a wait.
 extern "C" void orvane_gl_send_frame();
-extern "C" void orvane_gl_go_on();
+extern "C" void orvane_gl_drawable_again();
 
-// Until src/web/sdl/page_lifecycle.js says the page can draw again.
-EM_ASYNC_JS(void, wait_until_drawable, (),
-            { await new Promise(function(resume) { Module.orvaneResume = resume; }); });
-
-static void go_on_when_drawable()
+static void wait_while_undrawable()
 {
     bool waited = false;
-    for (; EM_ASM_INT({ return document.hidden || !!Module.orvaneContextLost; }); waited = true)
-        wait_until_drawable();
-    if (waited) orvane_gl_go_on();
+    // src/web/sdl/page_lifecycle.js lets the wait go on once the page is shown or its context given back.
+    for (; !page_drawable(); waited = true) wait_for_page();
+    if (waited) orvane_gl_drawable_again();
 }
 
 extern "C" {
@@ -31,7 +29,7 @@ extern "C" {
 void SDL_Delay(Uint32 ms)
 {
     emscripten_sleep(ms);
-    go_on_when_drawable();
+    wait_while_undrawable();
     yielded_since_swap = true;
 }
 
@@ -40,7 +38,7 @@ void SDL_GL_SwapBuffers()
     orvane_gl_send_frame();
     if (!yielded_since_swap) {
         emscripten_sleep(0);
-        go_on_when_drawable();
+        wait_while_undrawable();
     }
     yielded_since_swap = false;
 }

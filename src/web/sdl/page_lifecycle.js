@@ -13,20 +13,21 @@
 mergeInto(LibraryManager.library, {
   $OrvaneLifecycle: {
     resume: function() {
-      if (document.hidden || Module.orvaneContextLost || !Module.orvaneResume) return;
-      var resume = Module.orvaneResume;
-      Module.orvaneResume = null;
+      var page = Module.orvane;
+      if (document.hidden || page.contextLost || !page.resume) return;
+      var resume = page.resume;
+      page.resume = null;
       resume();
     },
     watch: function() {
       document.addEventListener('visibilitychange', OrvaneLifecycle.resume);
       Module.canvas.addEventListener('webglcontextlost', function(event) {
         event.preventDefault();
-        Module.orvaneContextLost = true;
+        Module.orvane.contextLost = true;
       });
       Module.canvas.addEventListener('webglcontextrestored', function() {
-        Module.orvaneContextLost = false;
-        Module.orvaneContextsMade = (Module.orvaneContextsMade | 0) + 1;
+        Module.orvane.contextLost = false;
+        Module.orvane.contextsMade += 1;
         OrvaneLifecycle.resume();
       });
     },

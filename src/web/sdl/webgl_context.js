@@ -7,8 +7,8 @@
 // Making the context is start-up's longest step, so the call that makes it
 // hands control back before the program goes on, and the page paints and
 // takes input in between (an Asyncify import, cmake/web_page.cmake). Before and
-// after making it, the build's capture is told (src/web/capture: the page users
-// get does nothing there; the test page makes the context its address asks for).
+// after making it, the test build's capture is told (src/web/capture: the test
+// page makes the context its address asks for); the page users get has none.
 mergeInto(LibraryManager.library, {
   orvane_sdl_set_video_mode: LibraryManager.library.SDL_SetVideoMode,
   orvane_sdl_set_video_mode__deps: LibraryManager.library.SDL_SetVideoMode__deps,
@@ -30,11 +30,15 @@ mergeInto(LibraryManager.library, {
     // handleSleep, which then answers what it found.
     if (Module.ctx && Asyncify.state !== Asyncify.State.Rewinding) return setMode();
     return Asyncify.handleSleep(function(wakeUp) {
+#if ORVANE_TEST_PARTS == 1
       _orvane_context_options();
+#endif
       var surface = setMode();
       if (Module.ctx) {
         _orvane_webgl_make();
+#if ORVANE_TEST_PARTS == 1
         _orvane_context_made();
+#endif
       }
       // As SDL_Delay's wait: the program may end when it is resumed (no mode, no WebGL).
       safeSetTimeout(function() { wakeUp(surface); }, 0);

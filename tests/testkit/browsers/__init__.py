@@ -39,7 +39,7 @@ def launch(engine, **options):
 
 # The test build's hooks (src/web/capture/capture.cpp).
 
-# Program keys in the order of the test build's orvane_held_keys bits.
+# Program keys in the order of the test build's orvane_held_keys bits (src/platform/program_keys.h).
 HELD_KEY_BITS = ["1", "2", "3", "q", "a", "w", "s", "e", "d", "Up", "Down", "Left", "Right",
                  "KP_0", "KP_Add", "KP_Subtract", "Escape"]
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 #include <cstring>
 
@@ -12,7 +12,9 @@ void Frame::reset()
     states_.clear();
     draws_.clear();
     vertices_.clear();
+#ifdef ORVANE_TEST_PARTS
     brackets_.clear();
+#endif
     open = false;
     set_since_reset = false;
 }
@@ -27,11 +29,6 @@ void Frame::add(CommandKind kind, std::vector<Record>& records, const Record& re
 void Frame::clear(GLbitfield mask, const GLfloat colour[4])
 {
     add(CommandKind::clear, clears_, Clear{mask, {colour[0], colour[1], colour[2], colour[3]}});
-}
-
-static bool same_viewport(const Viewport& a, const Viewport& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 void Frame::begin(GLenum mode)
@@ -76,7 +73,7 @@ void Frame::end(const Viewport& viewport, GLuint texture, const DrawState* state
     const std::uint32_t added = std::uint32_t(vertices_.size()) - first_;
     if (!added) return;
     // Only what changed goes in; a frame's first draw sets all of it.
-    if (!set_since_reset || !same_viewport(viewport, viewport_)) add(CommandKind::viewport, viewports_, viewport);
+    if (!set_since_reset || !(viewport == viewport_)) add(CommandKind::viewport, viewports_, viewport);
     if (!set_since_reset || texture != texture_) add(CommandKind::bind_texture, textures_, BindTexture{texture});
     if (!set_since_reset || state_version != state_version_) add(CommandKind::state, states_, *state);
     set_since_reset = true;
@@ -91,9 +88,12 @@ void Frame::end(const Viewport& viewport, GLuint texture, const DrawState* state
         draws_.back().count += added;
     else
         add(CommandKind::draw, draws_, Draw{drawn, first_, added});
+#ifdef ORVANE_TEST_PARTS
     brackets_.push_back(Bracket{mode_, std::uint32_t(commands_.size() - 1), first_, added});
+#endif
 }
 
+#ifdef ORVANE_TEST_PARTS
 void Frame::bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
                     GLuint texture, const DrawState& state, std::uint32_t state_version)
 {
@@ -101,6 +101,7 @@ void Frame::bracket(GLenum mode, const WebVertex* vertices, std::size_t count, c
     for (std::size_t i = 0; i < count; ++i) vertex(vertices[i]);
     end(viewport, texture, &state, state_version);
 }
+#endif
 
 // Eight bytes at a time: the C library's memcmp goes byte by byte in WebAssembly, and a frame at rest
 // compares megabytes of vertices.

@@ -3,7 +3,7 @@
 
 #include <GL/gl.h>
 
-#include "web/gl/frame.h"
+#include "web/gl/command_list.h"
 
 // Immediate mode's current vertex attributes: each glVertex takes a copy of
 // them with its position. The colour is clamped to [0, 1] when it is set, as
@@ -12,10 +12,10 @@ class CurrentVertex {
 public:
     void color(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
     {
-        current.r = clamped(r);
-        current.g = clamped(g);
-        current.b = clamped(b);
-        current.a = clamped(a);
+        current.r = clamped_colour(r);
+        current.g = clamped_colour(g);
+        current.b = clamped_colour(b);
+        current.a = clamped_colour(a);
     }
     void tex_coord(GLfloat s, GLfloat t)
     {
@@ -31,9 +31,6 @@ public:
     }
 
 private:
-    // NaN stays NaN, as in the GL; the program never sets one.
-    static GLfloat clamped(GLfloat c) { return c < 0 ? 0.0f : (c > 1 ? 1.0f : c); }
-
     // GL's initial current colour is opaque white and its texture coordinate (0, 0).
     WebVertex current{0, 0, 0, 1, 1, 1, 1, 0, 0};
 };

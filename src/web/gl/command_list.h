@@ -22,6 +22,13 @@ struct WebVertex {
     GLfloat s, t;
 };
 
+// A colour component as GL keeps it once set: clamped to [0, 1]. NaN stays
+// NaN, as in the GL; the program never sets one.
+inline GLfloat clamped_colour(GLfloat c)
+{
+    return c < 0 ? 0.0f : (c > 1 ? 1.0f : c);
+}
+
 // A vertex as drawn: a WebVertex and where it is on a point's one-pixel
 // segment (0 for none, -0.5 and +0.5 for its two ends).
 struct DrawVertex {
@@ -38,6 +45,11 @@ struct Clear {
 struct Viewport {
     std::int32_t x, y, width, height;
 };
+
+inline bool operator==(const Viewport& a, const Viewport& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
 
 // The 2D texture bound, by the program's name for it.
 struct BindTexture {
@@ -71,11 +83,14 @@ struct Command {
     std::uint32_t index;
 };
 
+#ifdef ORVANE_TEST_PARTS
 // A glBegin/glEnd bracket as the program made it, for the test build's
-// capture: its mode, the draw command it went into and its vertices there.
+// capture and the unit tests (ORVANE_TEST_PARTS, which the page users get is
+// built without): its mode, the draw command it went into and its vertices there.
 struct Bracket {
     std::uint32_t mode, command, first, count;
 };
+#endif
 
 // Whether n bytes at a and at b are the same, bit for bit.
 bool same_bytes(const void* a, const void* b, std::size_t n);
@@ -107,9 +122,6 @@ public:
         ++given;
     }
     void end(const Viewport& viewport, GLuint texture, const DrawState* state, std::uint32_t state_version);
-    // A whole bracket of `count` vertices at once.
-    void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
-                 GLuint texture, const DrawState& state, std::uint32_t state_version);
 
     // The same GL work, command for command and bit for bit (the brackets aside, which draw nothing of their own).
     bool same_as(const Frame& other) const;
@@ -121,7 +133,15 @@ public:
     const std::vector<DrawState>& states() const { return states_; }
     const std::vector<Draw>& draws() const { return draws_; }
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
-    const std::vector<Bracket>& brackets() const { return brackets_; }
+#ifdef ORVANE_TEST_PARTS
+    // The test build's and the unit tests': the brackets, and a whole bracket of `count` vertices at once.
+    const std::vector<Bracket>& brackets() const
+    {
+        return brackets_;
+    }
+    void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
+                 GLuint texture, const DrawState& state, std::uint32_t state_version);
+#endif
 
 private:
     template <class Record>
@@ -136,7 +156,9 @@ private:
     std::vector<DrawState> states_;
     std::vector<Draw> draws_;
     std::vector<DrawVertex> vertices_;
+#ifdef ORVANE_TEST_PARTS
     std::vector<Bracket> brackets_;
+#endif
     // The bracket open: its mode, its first vertex drawn, the vertices given, a strip's last two.
     bool open = false;
     GLenum mode_ = GL_POINTS;
