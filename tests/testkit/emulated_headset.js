@@ -105,16 +105,18 @@
           return out;
         });
         // The main thread's time of drawing the screen again for this pose, the median of a few.
+        // The main thread's time of drawing the screen again for this pose: the median of 9 runs of 50
+        // (a browser's clock counts in steps of 0.1 ms or more, outside an isolated page).
         var times = [], drawn_frames = OrvaneHeadsetScreen.frames;
-        for (var n = 0; n < 21 && compare; n++) {
+        for (var n = 0; n < 9 && compare; n++) {
           var t0 = performance.now();
-          OrvaneHeadsetScreen.draw(pose, layer);
-          times.push(performance.now() - t0);
+          for (var k = 0; k < 50; k++) OrvaneHeadsetScreen.draw(pose, layer);
+          times.push((performance.now() - t0) / 50);
         }
         OrvaneHeadsetScreen.frames = drawn_frames;
         times.sort(function (a, b) { return a - b; });
         done({views: views, frames: OrvaneHeadsetScreen.frames, pictures: OrvaneHeadsetScreen.pictures,
-              drawMs: times.length ? times[10] : null, copied: compare && base64(copied)});
+              drawMs: times.length ? times[4] : null, copied: compare && base64(copied)});
       });
     });
   };

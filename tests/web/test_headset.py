@@ -67,7 +67,7 @@ class EyePicturesTest(HeadsetCase):
         for v in got["views"]:
             own, other = v["against"][v["eye"]], v["against"]["right" if v["eye"] == "left" else "left"]
             print("%s, %s view: %.3f against its own eye's picture (%.4f of pixels beyond 32), %.3f against the "
-                  "other's; the screen drawn again in %.3f ms" % (when, v["eye"], own[0], own[1], other[0], got["drawMs"]))
+                  "other's; the screen drawn again in %.4f ms of the main thread" % (when, v["eye"], own[0], own[1], other[0], got["drawMs"]))
             self.assertLessEqual(own[0], OWN_MEAN, "%s, %s view" % (when, v["eye"]))
             self.assertLessEqual(own[1], OWN_SHARE, "%s, %s view" % (when, v["eye"]))
             self.assertGreaterEqual(other[0], FARTHER * own[0], "%s, %s view: the other eye's picture" % (when, v["eye"]))
@@ -112,7 +112,7 @@ class WorldLockedTest(HeadsetCase):
         self.start_scene("1")
         self.enter()
         at_rest = h.frame(self.page)
-        for yaw, x in [(0.15, 0.0), (-0.1, 0.0), (0.0, 0.15), (0.1, -0.1)]:
+        for yaw, x in [(0.05, 0.0), (0.15, 0.0), (-0.1, 0.0), (0.0, 0.15), (0.1, -0.1)]:
             with self.subTest(yaw=yaw, x=x):
                 h.turn(self.page, yaw, x)
                 # The pose is taken at the emulator's next frame.
@@ -120,10 +120,17 @@ class WorldLockedTest(HeadsetCase):
                 got = h.frame(self.page)
                 for v, rest in zip(got["views"], at_rest["views"]):
                     vx, vy, vw, vh = v["viewport"]
-                    want = [max(v["rect"][0], vx), max(v["rect"][1], vy), min(v["rect"][2], vx + vw),
-                            min(v["rect"][3], vy + vh)]
-                    for a, b in zip(want, v["seen"]):
-                        self.assertLessEqual(abs(a - b), EDGE, "%s view: seen %s, predicted %s" % (v["eye"], v["seen"], want))
+                    left, bottom, right, top = v["rect"]
+                    # The sides in the view; the top and bottom where the whole width is (turned, the screen is
+                    # a trapezoid, and its tall side may lie beyond the view).
+                    inside = [vx <= left, vx + vw >= right]
+                    edges = [(0, left)] * inside[0] + [(2, right)] * inside[1]
+                    if all(inside):
+                        edges += [(1, bottom), (3, top)]
+                    self.assertTrue(edges, "%s view: the screen out of sight" % v["eye"])
+                    for i, want in edges:
+                        self.assertLessEqual(abs(v["seen"][i] - want), EDGE,
+                                             "%s view: seen %s, predicted %s" % (v["eye"], v["seen"], v["rect"]))
                     # It moved where the head did, the other way.
                     moved = v["rect"][0] - rest["rect"][0]
                     self.assertGreater(abs(moved), 20, "%s view: the screen moved %.1f pixels" % (v["eye"], moved))
