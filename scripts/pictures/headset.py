@@ -24,13 +24,7 @@ def main():
     with page_server.PageServer(page_dir, handler=headset.Handler) as server, browsers.launch("chromium") as browser:
         page = browser.open(server.url("orvane.html" + headset.QUERY))
         page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
-        page.key_down("1")
-        page.wait_for("_orvane_frames() > 20", what="the hypercube")
-        page.key_up("1")
-        page.key_down("q", "w", "Right")
-        start = browsers.frames(page)
-        page.wait_for("_orvane_frames() > %d" % (start + 40), what="turning")
-        page.key_up("q", "w", "Right")
+        browsers.turned_hypercube(page)
         headset.enter(page)
         # A wider field than the tests' 1:1, so that the room shows around the screen.
         page.evaluate("orvaneTest.headset.fovy = 1.2")

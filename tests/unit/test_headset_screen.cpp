@@ -32,7 +32,9 @@ TEST(HeadsetScreen, EachEyeSamplesItsHalf)
     };
     const Case cases[] = {
         {"a scene's frame", {left_eye, right_eye, divider}, right_half, left_half},
-        {"the pair after the info screen's viewport", {right_eye, left_eye, right_eye, divider}, right_half,
+        {"the pair after the info screen's viewport",
+         {right_eye, left_eye, right_eye, divider},
+         right_half,
          left_half},
         {"the info screen", {right_eye}, left_half, left_half},
         {"the halves in the other order", {right_eye, left_eye}, left_half, left_half},
@@ -52,8 +54,10 @@ TEST(HeadsetScreen, ScreenStandsAheadAtItsSize)
 {
     const ScreenQuad q = screen_quad(right_half);
     const float x = float(1.4 * 512 / 576 / 2), y = 0.7f;
-    const ScreenVertex want[4] = {
-        {-x, -y, -2.0f, 0.5f, 0.0f}, {x, -y, -2.0f, 1.0f, 0.0f}, {-x, y, -2.0f, 0.5f, 1.0f}, {x, y, -2.0f, 1.0f, 1.0f}};
+    const ScreenVertex want[4] = {{-x, -y, -2.0f, 0.5f, 0.0f},
+                                  {x, -y, -2.0f, 1.0f, 0.0f},
+                                  {-x, y, -2.0f, 0.5f, 1.0f},
+                                  {x, y, -2.0f, 1.0f, 1.0f}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(q[i].x, want[i].x) << i;
         EXPECT_EQ(q[i].y, want[i].y) << i;
