@@ -15,9 +15,11 @@ from testkit import REPO, browsers, headset as h, suite, viewer
 from testkit.page_suite import Options, PageCase, logic_here, wait_for_scene
 
 # Each eye's view against its own picture, as measured (the mean of each pixel's largest channel difference,
-# of 255): 0.19 to 0.21 at rest in Chromium, the bilinear resampling of a picture shown at a fraction of a
-# pixel off the layer's grid. Below OWN_MEAN, and no pixel more than an eighth of full scale apart for more
-# than OWN_SHARE of them; the other eye's picture is at least FARTHER times as far (measured 5.7 in scene 1).
+# of 255, over the eye's 512 x 576), scenes 1-3 at rest and turning, on 2027-01-04 under a load of about 30 on
+# 15 cores: 0.069 to 0.68 in Chromium, 0.058 to 0.52 in Firefox and in WebKitGTK (the most in scene 2 while
+# turning), no pixel more than 32 apart; the bilinear resampling of a picture that lands a fraction of a pixel
+# off the layer's grid. The other eye's picture: 0.98 to 17.9, at least 13 times as far. Hence below OWN_MEAN,
+# at most OWN_SHARE of the pixels more than an eighth of full scale apart, and the other eye FARTHER times as far.
 OWN_MEAN, OWN_SHARE, FARTHER = 1.0, 0.002, 3.0
 # How far the screen's edges seen may lie from where the view's projection puts them: the layer's own
 # antialiasing of the screen's edge, one pixel to either side.
