@@ -239,3 +239,29 @@ class PageCase(unittest.TestCase):
     def assert_arrays(self, got, want):
         found = a.differences(got, want)
         self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
+
+
+class Hider:
+    """Hides the page and shows it again, each engine by its own protocol."""
+
+    def __init__(self, page):
+        self.page, self.tab, self.session = page, page.tab, page.browser.session
+
+    def hide(self):
+        if Options.engine == "chromium":
+            self.cover = self.tab.send("Target.createTarget", url="about:blank")["targetId"]
+        elif Options.engine == "firefox":
+            self.cover = self.tab.send("browsingContext.create", type="tab")["context"]
+        else:
+            self.rect = self.session.call("GET", "/window/rect")
+            self.session.call("POST", "/window/minimize", {})
+        self.page.wait_for("document.hidden", what="the page hidden")
+
+    def show(self):
+        if Options.engine == "chromium":
+            self.tab.send("Target.closeTarget", targetId=self.cover)
+        elif Options.engine == "firefox":
+            self.tab.send("browsingContext.close", context=self.cover)
+        else:
+            self.session.call("POST", "/window/rect", {k: self.rect[k] for k in ("width", "height")})
+        self.page.wait_for("!document.hidden", what="the page shown again")

@@ -11,8 +11,8 @@ import base64
 import json
 import os
 
-from testkit import REPO, browsers, headset as h, suite, viewer
-from testkit.page_suite import Options, PageCase, logic_here, wait_for_scene
+from testkit import REPO, browsers, headset as h, suite
+from testkit.page_suite import Hider, PageCase, logic_here, wait_for_scene
 
 # Each eye's view against its own picture, as measured (the mean of each pixel's largest channel difference,
 # of 255, over the eye's 512 x 576), scenes 1-3 at rest and turning, on 2027-01-04 under a load of about 30 on
@@ -260,6 +260,18 @@ class EnterLeaveTest(HeadsetCase):
         said = self.page.wait_for(browsers.shown("headset-notice"), what="the page saying why")
         self.assertIn("WebGL context", said)
         self.page.evaluate("orvaneLoss.restoreContext()")
+        wait_for_scene(self.page)
+        self.assertEqual(pressed(self.page), ["Crossed"])
+        self.assertEqual(errors(self.page), [])
+
+    def test_hidden_page_ends_the_session(self):
+        self.start_scene("1")
+        self.enter()
+        hider = Hider(self.page)
+        hider.hide()
+        self.left_the_session()
+        hider.show()
+        self.assertIn("the page was hidden", self.page.wait_for(browsers.shown("headset-notice"), what="why"))
         wait_for_scene(self.page)
         self.assertEqual(pressed(self.page), ["Crossed"])
         self.assertEqual(errors(self.page), [])

@@ -9,7 +9,7 @@ import json
 import os
 import subprocess
 
-from testkit import browsers, gl_arrays as a, pictures, suite
+from testkit import browsers, gl_arrays as a, page_suite, pictures, suite
 from testkit.page_suite import Options, PageCase, engines
 
 import test_app
@@ -337,7 +337,7 @@ class KeepTest(PageCase):
     def test_a_clip_cut_short_is_kept(self):
         causes = [("the WebGL context was lost", lambda: self.page.evaluate(
                       "canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext()")),
-                  ("the page was hidden", lambda: test_page_life.Hider(self.page).hide()),
+                  ("the page was hidden", lambda: page_suite.Hider(self.page).hide()),
                   ("Orvane has ended", lambda: self.page.key_down("Escape"))]
         for n, (why, cut) in enumerate(causes):
             with self.subTest(why=why):
