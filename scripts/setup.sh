@@ -44,10 +44,10 @@ if [ -n "$missing" ]; then
   $sudo apt-get install -y -q --no-install-recommends $missing
 fi
 
-# The emulator at its pinned version, beside the pages and never in the tree's history (build-web/ is
+# The emulator at its pinned version, apart from the pages and never in the tree's history (build-emulator/ is
 # ignored); only the browser tests serve it, to the test page (tests/testkit/headset.py).
 iwer=2.5.0
-emulator="$(dirname "$0")/../build-web/emulator"
+emulator="$(dirname "$0")/../build-emulator"
 if [ "$web" = 1 ] && ! grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json"; then
   mkdir -p "$emulator"
   npm install --prefix "$emulator" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund \

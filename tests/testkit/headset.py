@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The emulated headset of the headset view's tests: iwer (npm, MIT), served beside the test page only.
 
-scripts/setup.sh --web installs iwer at its pinned version under build-web/emulator; the test page loads it
-before its own scripts where its address asks ("?headset=emulated", src/web/capture/test_hooks.js), with
-the kit's emulated_headset.js, which installs a Meta Quest 3 with both eyes drawn and takes a test's
-measures inside a headset frame.
+scripts/setup.sh --web installs iwer at its pinned version under build-emulator/, apart from the pages;
+the test page loads it before its own scripts where its address asks ("?headset=emulated",
+src/web/capture/test_hooks.js), with the kit's emulated_headset.js, which installs a Meta Quest 3 with both
+eyes drawn and takes a test's measures inside a headset frame.
 """
 
 import base64
@@ -14,7 +14,7 @@ import os
 
 from testkit import REPO, page_server
 
-IWER = os.path.join(REPO, "build-web", "emulator", "node_modules", "iwer", "build", "iwer.js")
+IWER = os.path.join(REPO, "build-emulator", "node_modules", "iwer", "build", "iwer.js")
 QUERY = "?headset=emulated"
 # The room around the screen, in bytes (src/web/gl/headset_backend.js clears to 0.03).
 ROOM = round(0.03 * 255)
