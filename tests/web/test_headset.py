@@ -252,39 +252,36 @@ class EnterLeaveTest(HeadsetCase):
         self.assertEqual(self.page.evaluate("location.search"), address.replace("parallel", "red-cyan"))
         self.assertEqual(errors(self.page), [])
 
-    def test_lost_context_ends_the_session(self):
-        self.start_scene("1")
-        self.enter()
-        self.page.evaluate("(window.orvaneLoss = Module.ctx.getExtension('WEBGL_lose_context'), orvaneLoss.loseContext())")
-        self.left_the_session()
-        said = self.page.wait_for(browsers.shown("headset-notice"), what="the page saying why")
-        self.assertIn("WebGL context", said)
-        self.page.evaluate("orvaneLoss.restoreContext()")
-        wait_for_scene(self.page)
-        self.assertEqual(pressed(self.page), ["Crossed"])
-        self.assertEqual(errors(self.page), [])
-
-    def test_hidden_page_ends_the_session(self):
-        self.start_scene("1")
-        self.enter()
-        hider = Hider(self.page)
-        hider.hide()
-        self.left_the_session()
-        hider.show()
-        self.assertIn("the page was hidden", self.page.wait_for(browsers.shown("headset-notice"), what="why"))
-        wait_for_scene(self.page)
-        self.assertEqual(pressed(self.page), ["Crossed"])
-        self.assertEqual(errors(self.page), [])
-
-    def test_program_end_ends_the_session(self):
-        self.start_scene("1")
-        self.enter()
+    def quit(self):
         self.page.key_down("Escape")
         self.page.key_up("Escape")
         browsers.wait_ended(self.page)
-        self.left_the_session()
-        self.assertIn("Orvane has ended", self.page.wait_for(browsers.shown("headset-notice"), what="why"))
-        self.assertEqual(errors(self.page), [])
+
+    def test_faults_end_the_session(self):
+        lose = "(window.orvaneLoss = Module.ctx.getExtension('WEBGL_lose_context'), orvaneLoss.loseContext())"
+        # What ends it, what follows, the page's words, and whether the scene then comes back.
+        faults = [
+            ("a lost context", lambda: self.page.evaluate(lose), lambda: self.page.evaluate("orvaneLoss.restoreContext()"),
+             "WebGL context", True),
+            ("a hidden page", lambda: self.hider.hide(), lambda: self.hider.show(), "the page was hidden", True),
+            ("the program's end", self.quit, lambda: None, "Orvane has ended", False),
+        ]
+        for n, (what, fault, after, words, back) in enumerate(faults):
+            with self.subTest(fault=what):
+                if n:
+                    self.tearDown()
+                    self.setUp()
+                self.hider = Hider(self.page)
+                self.start_scene("1")
+                self.enter()
+                fault()
+                self.left_the_session()
+                after()
+                self.assertIn(words, self.page.wait_for(browsers.shown("headset-notice"), what="the page saying why"))
+                if back:
+                    wait_for_scene(self.page)
+                    self.assertEqual(pressed(self.page), ["Crossed"])
+                self.assertEqual(errors(self.page), [])
 
 
 class NoHeadsetTest(PageCase):
