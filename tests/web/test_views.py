@@ -200,6 +200,10 @@ class KeptChoiceTest(PageCase):
         found = self.page.evaluate(
             "Array.from(document.querySelectorAll('#controls button'), b => [b.textContent.trim(),"
             " b.getAttribute('aria-label') || b.textContent.trim()])")
+        # Without a headset the Headset button is left out (hidden); it is named by its text too.
+        self.assertEqual(found[-1], ["Headset", "Headset"])
+        self.assertTrue(self.page.evaluate("document.getElementById('headset').hidden"))
+        found = found[:-1]
         for text, name in found:
             # A symbol (an arrow, a plus) is named in words; text of letters or digits is in the name as seen.
             if any(c.isalnum() for c in text):
