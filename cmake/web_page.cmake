@@ -13,6 +13,7 @@ set(web_sources
   ${web}/gl/frame_sender.cpp
   ${web}/gl/gl_calls.cpp
   ${web}/gl/glu_matrices.cpp
+  ${web}/gl/headset_screen.cpp
   ${web}/gl/matrix_stack.cpp
   ${web}/gl/presentation.cpp
   ${web}/gl/record_layout.cpp
@@ -24,7 +25,7 @@ set(web_sources
   ${web}/sdl/gl_attributes.cpp
   ${web}/sdl/quiet_quit.cpp
 )
-set(js_libraries ${web}/gl/webgl_backend.js ${web}/sdl/webgl_context.js ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
+set(js_libraries ${web}/gl/webgl_backend.js ${web}/gl/headset_backend.js ${web}/sdl/webgl_context.js ${web}/sdl/exit_status.js ${web}/sdl/key_state_read.js ${web}/sdl/page_lifecycle.js)
 # Only the test page holds what the tests ask of it: the capture, the brackets, the test-only accessors.
 if(ORVANE_WEB_TEST)
   list(APPEND web_sources ${web}/capture/capture.cpp)
@@ -34,7 +35,7 @@ else()
 endif()
 # Appended to the generated script, where SDL is in scope.
 set(post_js ${web}/page/keypad.js ${web}/page/key_events.js ${web}/page/buttons.js ${web}/page/gestures.js
-  ${web}/page/views.js ${web}/page/picture.js)
+  ${web}/page/views.js ${web}/page/picture.js ${web}/page/controllers.js ${web}/page/headset.js)
 set(pictures img/info1.bmp img/info2.bmp)
 
 add_executable(orvane src/shell/main.cpp ${web_sources})

@@ -23,17 +23,33 @@ fi
 case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket firefox-esr
 libwebkit2gtk-4.1-0 webkit2gtk-driver ffmpeg" ;; esac
 
+# The browser tests' emulated headset (the npm package iwer, MIT): npm, unless Node.js came with its own.
+web=0
+case " $* " in *" --web "*) web=1 ;; esac
+[ "$web" = 1 ] && ! command -v npm >/dev/null && packages="$packages npm"
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Installing:$missing"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-# shellcheck disable=SC2086
-$sudo apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q --no-install-recommends $missing
+fi
+
+# The emulator at its pinned version, apart from the pages and never in the tree's history (build-emulator/ is
+# ignored); only the browser tests serve it, to the test page (tests/testkit/headset.py).
+iwer=2.5.0
+emulator="$(dirname "$0")/../build-emulator"
+if [ "$web" = 1 ] && ! grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json"; then
+  mkdir -p "$emulator"
+  npm install --prefix "$emulator" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund \
+    "iwer@$iwer" >/dev/null
+fi

@@ -24,14 +24,7 @@ def main():
     with page_server.PageServer(page_dir) as server, browsers.launch("chromium") as browser:
         page = browser.open(server.url("orvane.html"))
         page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
-        page.key_down("1")
-        page.wait_for("_orvane_frames() > 20", what="the hypercube")
-        page.key_up("1")
-        # Turned through the fourth dimension and orbited a little, so that the depth shows.
-        page.key_down("q", "w", "Right")
-        start = browsers.frames(page)
-        page.wait_for("_orvane_frames() > %d" % (start + 40), what="turning")
-        page.key_up("q", "w", "Right")
+        browsers.turned_hypercube(page)
         for view in VIEWS:
             page.evaluate("document.querySelector('button[data-view=\"%s\"]').click()" % view)
             start = browsers.frames(page)

@@ -138,6 +138,8 @@ class PageCase(unittest.TestCase):
 
     # What the address asks of the test page's context (src/web/capture/capture.cpp).
     QUERY = ""
+    # The page server's request handler, where a case serves more than the page's files.
+    HANDLER = None
     # The first call a browser of this run left unanswered, if any.
     stopped_answering = None
 
@@ -145,7 +147,7 @@ class PageCase(unittest.TestCase):
         return Options.page_dir
 
     def setUp(self):
-        self.server = page_server.PageServer(self.page_dir()).start()
+        self.server = page_server.PageServer(self.page_dir(), handler=self.HANDLER).start()
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
         self.addCleanup(self.tearDown)
@@ -237,3 +239,29 @@ class PageCase(unittest.TestCase):
     def assert_arrays(self, got, want):
         found = a.differences(got, want)
         self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
+
+
+class Hider:
+    """Hides the page and shows it again, each engine by its own protocol."""
+
+    def __init__(self, page):
+        self.page, self.tab, self.session = page, page.tab, page.browser.session
+
+    def hide(self):
+        if Options.engine == "chromium":
+            self.cover = self.tab.send("Target.createTarget", url="about:blank")["targetId"]
+        elif Options.engine == "firefox":
+            self.cover = self.tab.send("browsingContext.create", type="tab")["context"]
+        else:
+            self.rect = self.session.call("GET", "/window/rect")
+            self.session.call("POST", "/window/minimize", {})
+        self.page.wait_for("document.hidden", what="the page hidden")
+
+    def show(self):
+        if Options.engine == "chromium":
+            self.tab.send("Target.closeTarget", targetId=self.cover)
+        elif Options.engine == "firefox":
+            self.tab.send("browsingContext.close", context=self.cover)
+        else:
+            self.session.call("POST", "/window/rect", {k: self.rect[k] for k in ("width", "height")})
+        self.page.wait_for("!document.hidden", what="the page shown again")

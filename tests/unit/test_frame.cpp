@@ -206,13 +206,13 @@ TEST(FrameSender, AContextMadeAnewGetsTheLastFrameSent)
     FrameSender sender;
     EXPECT_EQ(sender.last_sent(), nullptr);
     record(sender.recording(), 1);
-    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0}, 1), nullptr);
+    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     record(sender.recording(), 2);
-    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0}, 1), nullptr);
+    ASSERT_NE(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     // Repeats are not sent, and leave the last frame sent as it was.
     for (int i = 0; i < 3; ++i) {
         record(sender.recording(), 2);
-        EXPECT_EQ(sender.finish(PageInputs{View::crossed, false, 0}, 1), nullptr);
+        EXPECT_EQ(sender.finish(PageInputs{View::crossed, false, 0, false}, 1), nullptr);
     }
     const Frame* last = sender.last_sent();
     ASSERT_NE(last, nullptr);

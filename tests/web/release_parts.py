@@ -17,6 +17,8 @@ from testkit import suite
 PAGES = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 and os.sep in sys.argv[1] else None
 # What only the test build holds, as the page's script names it.
 TEST_ONLY = re.compile(r"orvaneTest|_orvane_capture|_orvane_context_options|_orvane_context_made|Bracket")
+# The tests' emulated headset (tests/testkit/headset.py), which the test page alone may load.
+EMULATOR = re.compile(r"iwer|IWER|emulated_headset|headset=emulated")
 
 
 def leb128(data, at):
@@ -105,6 +107,12 @@ class ReleasePartsTest(unittest.TestCase):
             found = sorted(set(TEST_ONLY.findall(read(page).decode("utf-8", "replace"))))
             self.assertEqual(found, [], page)
         self.assertTrue(TEST_ONLY.search(read("test", "orvane.js").decode()), "the test page names none")
+
+    def test_the_page_carries_no_emulator(self):
+        for page in ("orvane.html", "orvane.js", "orvane-standalone.html"):
+            self.assertEqual(sorted(set(EMULATOR.findall(read(page).decode("utf-8", "replace")))), [], page)
+        self.assertEqual([n for n in os.listdir(PAGES) if EMULATOR.search(n)], [])
+        self.assertTrue(EMULATOR.search(read("test", "test_hooks.js").decode()), "the test page loads none")
 
 
 if __name__ == "__main__":

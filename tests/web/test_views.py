@@ -9,7 +9,7 @@ import json
 import os
 import subprocess
 
-from testkit import browsers, gl_arrays as a, pictures, suite
+from testkit import browsers, gl_arrays as a, page_suite, pictures, suite
 from testkit.page_suite import Options, PageCase, engines
 
 import test_app
@@ -200,6 +200,10 @@ class KeptChoiceTest(PageCase):
         found = self.page.evaluate(
             "Array.from(document.querySelectorAll('#controls button'), b => [b.textContent.trim(),"
             " b.getAttribute('aria-label') || b.textContent.trim()])")
+        # Without a headset the Headset button is left out (hidden); it is named by its text too.
+        self.assertEqual(found[-1], ["Headset", "Headset"])
+        self.assertTrue(self.page.evaluate("document.getElementById('headset').hidden"))
+        found = found[:-1]
         for text, name in found:
             # A symbol (an arrow, a plus) is named in words; text of letters or digits is in the name as seen.
             if any(c.isalnum() for c in text):
@@ -337,7 +341,7 @@ class KeepTest(PageCase):
     def test_a_clip_cut_short_is_kept(self):
         causes = [("the WebGL context was lost", lambda: self.page.evaluate(
                       "canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext()")),
-                  ("the page was hidden", lambda: test_page_life.Hider(self.page).hide()),
+                  ("the page was hidden", lambda: page_suite.Hider(self.page).hide()),
                   ("Orvane has ended", lambda: self.page.key_down("Escape"))]
         for n, (why, cut) in enumerate(causes):
             with self.subTest(why=why):

@@ -23,6 +23,11 @@
     log.startup.push(name);
     if (name === "context") setTimeout(function () { log.startup.push("turn"); }, 0);
   };
+  // "?headset=emulated": an emulated headset, before any script of the page's looks for one. The test's own
+  // server serves the emulator (tests/testkit/headset.py); the page users get has none.
+  if (/[?&]headset=emulated\b/.test(location.search)) {
+    document.write('<script src="iwer.js"><\/script><script src="emulated_headset.js"><\/script>');
+  }
   window.addEventListener("error", function (event) { log.errors.push("uncaught: " + event.message); });
   window.addEventListener("unhandledrejection", function (event) {
     log.errors.push("unhandled rejection: " + event.reason);

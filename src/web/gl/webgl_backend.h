@@ -34,4 +34,7 @@ void orvane_webgl_state(const void* state);
 void orvane_webgl_draw(GLenum mode, GLint first, GLsizei count);
 // The colour channels the draws and clears after it write (the page's view, presentation.h).
 void orvane_webgl_colour_mask(int red, int green, int blue, int alpha);
+// The frame just drawn copied onto the headset's screen, with the screen's two quads (headset_backend.js):
+// 2 x 4 corners of x y z u v, the left eye's first.
+void orvane_webgl_headset_picture(const GLfloat* corners);
 }

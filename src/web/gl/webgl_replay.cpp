@@ -6,6 +6,7 @@
 // view (presentation.h) is applied here, so the list stays the program's.
 // The page's inputs are read once per swap (src/web/page/page_interface.h).
 #include "web/gl/capture_hooks.h"
+#include "web/gl/headset_screen.h"
 #include "web/gl/layer.h"
 #include "web/gl/presentation.h"
 #include "web/gl/record_layout.h"
@@ -77,6 +78,14 @@ static void replay(const Frame& frame, View view)
     }
 }
 
+// The frame just replayed onto the headset's screen, with what each eye samples of it.
+static void hand_to_headset(const Frame& frame)
+{
+    const EyeAreas areas = eye_areas(frame.viewports());
+    const ScreenQuad quads[2] = {screen_quad(areas.left_eye), screen_quad(areas.right_eye)};
+    orvane_webgl_headset_picture(&quads[0][0].x);
+}
+
 // Once the context is made anew (counted by the page's webglcontextrestored listener,
 // src/web/sdl/page_lifecycle.js): the objects and textures again, and the last frame sent.
 static bool make_again_if_restored(const PageInputs& page)
@@ -106,6 +115,7 @@ void orvane_gl_send_frame()
     capture_frame(sender.finished(), to_send != nullptr);
     if (!to_send) return;
     replay(*to_send, page.view);
+    if (page.headset) hand_to_headset(*to_send);
     tell_page_frame_sent();
 }
 

@@ -18,12 +18,14 @@ EM_JS(int, page_view, (const char* const* names, int count), {
 });
 EM_JS(int, page_frame_wanted, (), { return OrvanePage.frameWanted ? 1 : 0; });
 EM_JS(int, page_contexts_made, (), { return OrvanePage.contextsMade | 0; });
+EM_JS(int, page_headset, (), { return OrvanePage.headset ? 1 : 0; });
 
 PageInputs read_page_inputs()
 {
     const int view = page_view(view_names, view_count);
-    return PageInputs{view >= 0 ? View(view) : View::crossed, page_frame_wanted() != 0,
-                      std::uint32_t(page_contexts_made())};
+    const bool headset = page_headset() != 0;
+    return PageInputs{view >= 0 && !headset ? View(view) : View::crossed, page_frame_wanted() != 0,
+                      std::uint32_t(page_contexts_made()), headset};
 }
 
 // The wish is met before the page hears of it, so that the page may wish for the next frame then.

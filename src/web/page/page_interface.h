@@ -17,12 +17,15 @@ static_assert(view_count == int(View::one_eye) + 1, "a name for each view");
 
 // What the page tells the program.
 struct PageInputs {
-    // The view chosen on the page (src/web/page/views.js), crossed where it names none of view_names.
+    // The view the frame is replayed in: the one chosen on the page (src/web/page/views.js), crossed where it
+    // names none of view_names, and crossed, the program's own layout, while the headset shows the frame.
     View view;
     // The page asks for the next frame even where it repeats the last one (src/web/page/picture.js).
     bool frame_wanted;
     // WebGL contexts made anew so far, counted by the page's webglcontextrestored listener.
     std::uint32_t contexts_made;
+    // The headset view shows the frame (src/web/page/headset.js): each frame sent goes onto its screen too.
+    bool headset;
 };
 
 // The page's inputs of this moment.

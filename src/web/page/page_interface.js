@@ -15,6 +15,9 @@ var OrvanePage = Module.orvane = {
   views: null,
   // The next frame is sent even where it repeats the last one (picture.js); the program clears it as it sends.
   frameWanted: false,
+  // The headset view shows the frame (headset.js): the program replays it as it drew it, and puts each frame
+  // sent onto the headset's screen.
+  headset: false,
   // The WebGL context is lost, and the contexts made anew so far (page_lifecycle.js).
   contextLost: false,
   contextsMade: 0,
@@ -32,4 +35,6 @@ var OrvanePage = Module.orvane = {
   // The page's own: the program's keys as the keyboard's events name them (key_events.js), for the page's
   // buttons and gestures.
   keys: null,
+  // The page's own: ends the headset view, saying why (headset.js), for the page's words on the program's end.
+  leaveHeadset: null,
 };

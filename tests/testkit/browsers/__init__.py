@@ -82,6 +82,18 @@ def call_on_arrays(page, function, data, count, out_bytes):
     return base64.b64decode(page.evaluate(script))
 
 
+def turned_hypercube(page):
+    """From the info screen: the hypercube, turned through the fourth dimension and orbited a little, so that
+    its depth shows (the docs' pictures, scripts/pictures)."""
+    page.key_down("1")
+    page.wait_for("_orvane_frames() > 20", what="the hypercube")
+    page.key_up("1")
+    page.key_down("q", "w", "Right")
+    start = frames(page)
+    page.wait_for("_orvane_frames() > %d" % (start + 40), what="turning")
+    page.key_up("q", "w", "Right")
+
+
 def idle(page, turns):
     """Lets the page run `turns` turns of 20 ms timers: bounded by the page's own answers, not by a clock."""
     for _ in range(turns):
