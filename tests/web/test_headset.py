@@ -299,7 +299,9 @@ class NoHeadsetTest(PageCase):
             self.skipTest("the one-file page is not built (scripts/web.sh)")
         self.page.close()
         self.page = self.browser.open("file://" + path)
-        said = self.page.wait_for("document.getElementById('headset-status').textContent", what="the page saying so")
+        # The one-file page may not have parsed its help yet when the browser hands it over.
+        said = self.page.wait_for("(document.getElementById('headset-status') || {}).textContent",
+                                  what="the page saying so")
         self.assertIn("opened from disk", said)
         self.assertTrue(self.page.evaluate("document.getElementById('headset').hidden"))
 
