@@ -195,10 +195,12 @@ class WheelTest(GestureCase):
         self.page.wheel(self.centre, 2000)
         self.browser.wait(lambda: "KP_Add" in browsers.held_keys(self.page), "keypad + from the wheel")
         x, y, w, h = self.box
-        self.page.hover((self.centre[0], int(y + h + 30)))
+        # Judged from the frames read once the page had the leave, which a driver may hand on frames later.
         start = self.logged()
-        frames = self.frames_since(start, 8)
-        self.assertEqual([f for f in frames[2:] if f], [], "the wheel went on after leaving")
+        self.inputs("pointerleave", 1, lambda: self.page.hover((self.centre[0], int(y + h + 30))))
+        left = self.logged() - start
+        frames = self.frames_since(start, left + 8)
+        self.assertEqual([f for f in frames[left:] if f], [], "the wheel went on after leaving")
 
 
 # WebKitGTK's automation has no touch: there the turns are a Shift drag, and no pinch.
