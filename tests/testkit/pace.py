@@ -3,15 +3,17 @@
 milliseconds (the X server's time of each swap on the desktop, the time each frame begins in the page).
 
 The schedule: frame n starts no earlier than 10 n ms after the first, and a late frame moves the
-schedule on instead of being made up. So on a machine that keeps up, the median period is 10 ms
-(SDL's ticks are whole milliseconds). A loaded machine makes frames late, and may take in a few late
-frames at once; the frames after them then come sooner, back on the schedule. What lateness never
-does is bring a frame ahead of the schedule that the frames before it kept, which a loop that runs
-too fast does at nearly every frame. So the check is strict about running fast, at once, and
-generous about lateness: windows whose median is late are measured again, up to LATE_WINDOWS, and
-when every one is late, the quickest quarter of their periods must still keep the 10 ms (on a
-machine too loaded to keep up, the frames that do come on time show the schedule; a slower pace
-has no such quarter).
+schedule on instead of being made up. A frame that starts late but within its period is made up by a
+shorter wait before the next: the browsers' timers, which fire a little late or early, give periods
+of 8 and 12 ms whose median is 9 or 11 as either side has a few more. So the median says nothing
+of running fast. What lateness never does is bring a frame ahead of the schedule that the frames
+before it kept: over a window the frames fall behind the earliest schedule, never more than a period
+(and the grain of the ticks) ahead of it, so the mean period stays within a small part of a ms of
+10. A loop that runs fast brings frames ahead at nearly every period, or, paced a little fast, keeps
+a mean period under 10. The check is strict about both, at once, and generous about lateness:
+windows whose median is late are measured again, up to LATE_WINDOWS, and when every one is late,
+the quickest quarter of their periods must still keep the 10 ms (on a machine too loaded to keep up,
+the frames that do come on time show the schedule; a slower pace has no such quarter).
 
     median = pace.check(test, "scene 1", lambda: times_of_the_next(pace.PERIODS + 1))
 """
@@ -26,10 +28,17 @@ LATE_WINDOWS = 5
 FAST_SHARE = 0.05
 # Ahead by more than the grain of the ticks.
 GRAIN = 1.0
+# A mean period this far under PERIOD is a window 100 ms ahead of its schedule, where a sound loop
+# is never more than a period and the grain ahead (and the X server's swap times, a first swap seen late).
+MEAN_SLACK = 0.5
 
 
 def periods_of(times):
     return [b - a for a, b in zip(times, times[1:])]
+
+
+def mean_period(times):
+    return (times[-1] - times[0]) / (len(times) - 1)
 
 
 def ahead_of_schedule(times):
@@ -60,13 +69,15 @@ def check(test, where, next_window):
     for _ in range(LATE_WINDOWS):
         times = next_window()
         periods = periods_of(times)
-        median = statistics.median(periods)
         ahead = ahead_of_schedule(times)
         if len(ahead) > FAST_SHARE * PERIODS:
             test.fail("%s: %d of %d frames come ahead of the 10 ms schedule; the periods: %s"
                       % (where, len(ahead), PERIODS, spread(periods)))
-        if median < PERIOD - 0.5:
-            test.fail("%s: the median period is %.1f ms; the periods: %s" % (where, median, spread(periods)))
+        mean = mean_period(times)
+        if mean < PERIOD - MEAN_SLACK:
+            test.fail("%s: the mean period is %.2f ms, faster than the 10 ms schedule; the periods: %s"
+                      % (where, mean, spread(periods)))
+        median = statistics.median(periods)
         if median <= PERIOD + 0.5:
             return median
         medians.append(median)

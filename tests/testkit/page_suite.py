@@ -47,7 +47,8 @@ _SEEN = """(type => {
       if (e.type.startsWith('key')) orvaneSeen.lastKeys = orvaneSeen.lastKeys.slice(-7).concat(
         [[e.type, e.key, e.code, e.keyCode, e.location, e.isTrusted].join(' ')]);
     };
-    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'keydown', 'keyup', 'visibilitychange'])
+    for (const t of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'pointerleave', 'keydown', 'keyup',
+                   'visibilitychange'])
       document.addEventListener(t, count(t), true);
     // A window that loses its focus, or a page hidden, has SDL let go of every key.
     for (const t of ['blur', 'focus']) window.addEventListener(t, count(t), true);

@@ -15,7 +15,7 @@ checks that its pointers, Shift, wheel, leaving and double taps reach the page
 """
 
 from testkit import browsers, expected_gl as g, gl_arrays as a, suite
-from testkit.page_suite import LOGIC_ENGINE, Options, PageCase, engines, in_turn
+from testkit.page_suite import LOGIC_ENGINE, SETTLE_FRAMES, Options, PageCase, engines, in_turn
 
 # Logs the key state of every frame as the program reads it (after the gestures wrote theirs).
 FRAME_LOG = """(() => {
@@ -195,10 +195,12 @@ class WheelTest(GestureCase):
         self.page.wheel(self.centre, 2000)
         self.browser.wait(lambda: "KP_Add" in browsers.held_keys(self.page), "keypad + from the wheel")
         x, y, w, h = self.box
-        self.page.hover((self.centre[0], int(y + h + 30)))
+        # Judged from the frames read once the page had the leave, which a driver may hand on frames later.
         start = self.logged()
-        frames = self.frames_since(start, 8)
-        self.assertEqual([f for f in frames[2:] if f], [], "the wheel went on after leaving")
+        self.inputs("pointerleave", 1, lambda: self.page.hover((self.centre[0], int(y + h + 30))))
+        left = self.logged() - start
+        frames = self.frames_since(start, left + 8)
+        self.assertEqual([f for f in frames[left:] if f], [], "the wheel went on after leaving")
 
 
 # WebKitGTK's automation has no touch: there the turns are a Shift drag, and no pinch.
@@ -255,11 +257,64 @@ class TwoFingerTest(GestureCase):
         self.assert_nothing_held(start)
 
 
+# Each press and lift on the canvas with its event's own time, the time the page's gestures judge by.
+TAP_LOG = """(() => {
+  if (!window.orvaneTaps) {
+    window.orvaneTaps = [];
+    for (const t of ['pointerdown', 'pointerup']) canvas.addEventListener(t, e => orvaneTaps.push([e.type, e.timeStamp]));
+  }
+  return orvaneTaps.length;
+})()"""
+# The page's double tap (src/web/page/gestures.js): two taps, each lifted within TAP_MS of its press, the
+# second lifted within DOUBLE_TAP_MS of the first.
+TAP_MS = DOUBLE_TAP_MS = 500
+# Tries before the test gives up on the driver's taps coming as the page counts them.
+TAP_TRIES = 10
+
+
 class DoubleTapTest(GestureCase):
+    """What the page makes of two taps, judged by the times its events carry: a loaded machine may
+    deliver a driver's double tap as two taps too far apart, which the page must not take for one."""
 
     SCENE = "1"
 
+    def setUp(self):
+        super().setUp()
+        self.page.evaluate(TAP_LOG)
+
+    def apart(self):
+        """Until DOUBLE_TAP_MS have passed since the last lift, by the page's clock: no tap to come pairs with it."""
+        self.browser.wait(lambda: self.page.evaluate(
+            "(t => !t.length || performance.now() - t[t.length - 1][1] > %d)(orvaneTaps)" % DOUBLE_TAP_MS),
+            "%d ms after the last tap" % DOUBLE_TAP_MS)
+
+    def tapped(self, action):
+        """Does action, which taps twice; the keys of the frames from just before it until SETTLE frames after
+        the page had both taps, and each tap's (press, lift) times as the page saw them."""
+        self.apart()
+        start, seen = self.logged(), self.page.evaluate(TAP_LOG)
+        action()
+        events = self.browser.wait(lambda: (lambda e: e if len(e) >= 4 else None)(
+            self.page.evaluate("orvaneTaps.slice(%d)" % seen)), "two taps in the page")
+        self.assertEqual([kind for kind, _ in events], ["pointerdown", "pointerup"] * 2)
+        frames = self.frames_since(start, self.logged() - start + SETTLE_FRAMES)
+        return [f for f in frames if f], [(events[0][1], events[1][1]), (events[2][1], events[3][1])]
+
+    def tries(self, action, fits):
+        """The held frames and times of the first of TAP_TRIES of action's pairs of taps whose times fit,
+        each other pair checked to reset nothing."""
+        for _ in range(TAP_TRIES):
+            held, taps = self.tapped(action)
+            if fits(taps):
+                return held, taps
+            self.assertEqual(held, [], "taps %r (press, lift) in ms reset" % taps)
+            print("\n%s: taps at %r (press, lift) in ms, tried again" % (Options.engine, taps), flush=True)
+        self.fail("none of %d pairs of taps came as the page counts them" % TAP_TRIES)
+
     def test_a_double_tap_resets_for_one_frame(self):
+        def double(taps):
+            (down1, up1), (down2, up2) = taps
+            return up1 - down1 < TAP_MS and up2 - down2 < TAP_MS and up2 - up1 < DOUBLE_TAP_MS
         kinds = ["mouse"] + (["touch"] if touch() else [])
         for kind in kinds:
             with self.subTest(kind=kind):
@@ -267,11 +322,25 @@ class DoubleTapTest(GestureCase):
                 start = self.logged()
                 self.frames_since(start, 10)
                 self.inputs("keyup", 1, lambda: self.page.key_up("q"))
-                start = self.logged()
-                self.page.double_tap(self.centre, kind)
-                self.assertEqual(self.held_frames_since(start), [frozenset({"KP_0"})])
+                held, taps = self.tries(lambda: self.page.double_tap(self.centre, kind), double)
+                self.assertEqual(held, [frozenset({"KP_0"})], "taps %r (press, lift) in ms" % taps)
                 self.assert_arrays(self.captured()[0], a.draws(g.scene_frame(g.hypercube_draw((0.0, 0.0, 0.0))),
                                                                texcoord=a.scene_start_texcoord()))
+
+    @engines(LOGIC_ENGINE)
+    def test_two_taps_a_second_apart_do_nothing(self):
+        def two_taps():
+            self.tap()
+            self.browser.wait(lambda: self.page.evaluate("performance.now() - orvaneTaps[orvaneTaps.length - 1][1]"
+                                                         " >= 1000"), "a second after the first tap")
+            self.tap()
+        held, taps = self.tries(two_taps, lambda taps: all(up - down < TAP_MS for down, up in taps))
+        self.assertGreaterEqual(taps[1][1] - taps[0][1], 1000)
+        self.assertEqual(held, [], "taps %r (press, lift) in ms" % taps)
+
+    def tap(self):
+        self.down([self.centre])
+        self.up()
 
 
 if __name__ == "__main__":

@@ -246,8 +246,13 @@ BLOB = """new Promise(r => { const f = new FileReader(); f.onload = () => r(f.re
   f.readAsDataURL(orvaneBlobs[orvaneBlobs.length - 1]); })"""
 CAN_RECORD = ("typeof MediaRecorder !== 'undefined' && !!canvas.captureStream &&"
               " ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some(t => MediaRecorder.isTypeSupported(t))")
-RECORDING = "document.getElementById('record').textContent === 'Recording %d s'"
-# Clips recorded before a clip starved of frames fails.
+# The button says it has recorded at least so many seconds: a busy page may skip a second's words.
+RECORDING = "(m => !!m && +m[1] >= %d)(document.getElementById('record').textContent.match(/^Recording (\\d+) s$/))"
+# Clips recorded, each on a fresh page, before a clip starved of frames fails. Headless Chromium's
+# capture hands the recorder the canvas's frames in order, each stamped with the time it was drawn,
+# but under load far more slowly than they are drawn, whatever the page asks for: a clip then holds
+# the first few tenths of a second, or under a heavy load one frame or none. Its backlog stays with
+# the page: a second clip recorded there holds nothing.
 CLIP_ATTEMPTS = 3
 # Every securitypolicyviolation from here on: saving and recording must raise none under the page's policy.
 LISTEN = """(() => { if (window.orvaneViolations) return; window.orvaneViolations = [];
@@ -317,10 +322,13 @@ class KeepTest(PageCase):
             self.page.wait_for(RECORDING % 2, what="two seconds recorded")
             self.page.key_up("q")
             self.page.evaluate("document.getElementById('record').click()")
-        # Headless Chromium's canvas capture may hand the recorder one frame alone while the machine is busy
-        # (seen under load: 1 frame for 2.14 s recorded): such a clip is recorded again, a few times at most.
-        # A clip of several frames that do not change fails at once.
+        # A clip of one frame (seen under load: 1 frame for 2.14 s recorded) is recorded again on a fresh page,
+        # a few times at most (CLIP_ATTEMPTS). A clip of several frames that do not change fails at once.
         for attempt in range(1, CLIP_ATTEMPTS + 1):
+            if attempt > 1:
+                self.tearDown()
+                self.setUp()
+                self.start_scene("1")
             path, start = self.record(turn)
             seconds = (self.page.evaluate("performance.now()") - start) / 1000
             self.assertEqual(self.page.evaluate("document.getElementById('record').textContent"), "Record")
@@ -345,16 +353,17 @@ class KeepTest(PageCase):
                   ("Orvane has ended", lambda: self.page.key_down("Escape"))]
         for n, (why, cut) in enumerate(causes):
             with self.subTest(why=why):
-                # A clip that holds no frame at all (headless Chromium's capture starved under load: the file
-                # then has no video stream) is recorded again on a fresh page, a few times at most.
+                # A clip that holds no frame at all (the file then has no video stream) is recorded again on a
+                # fresh page, a few times at most (CLIP_ATTEMPTS).
                 for attempt in range(1, CLIP_ATTEMPTS + 1):
                     if n or attempt > 1:
                         self.tearDown()
                         self.setUp()
-                    self.start_scene("2")
+                    # The hypercube, whose frames the capture keeps up with better than a cloud's.
+                    self.start_scene("1")
 
                     def cut_short():
-                        self.page.wait_for(RECORDING % 1, what="a second recorded")
+                        self.page.wait_for(RECORDING % 2, what="two seconds recorded")
                         cut()
                     # The file as the page hands it out: in Chromium, loaded, a download from a page hidden or
                     # ended did not always land (the turning clip checks the download itself).

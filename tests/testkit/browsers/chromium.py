@@ -149,9 +149,10 @@ class Tab:
 
     # Pointers: one mouse or pen (a mouse event of that pointer type, with Shift as a modifier), or fingers.
 
-    def touch(self, kind, points):
+    def touch(self, kind, points, **params):
         self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)])
+        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=[dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)],
+                  **params)
 
     def mouse_event(self, kind, x, y, **params):
         self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, **params)
@@ -196,15 +197,19 @@ class Tab:
         self.mouse_event("mouseWheel", *point, deltaX=0, deltaY=delta_y)
 
     def double_tap(self, point, kind):
+        # Each event carries its own time, 20 ms after the one before, which the page's events take:
+        # a loaded machine may deliver them later, but not as taps further apart.
+        now = time.time()
+        times = iter([now + 0.02 * n for n in range(4)])
         if kind == "touch":
             for _ in range(2):
-                self.touch("touchStart", [point])
-                self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+                self.touch("touchStart", [point], timestamp=next(times))
+                self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[], timestamp=next(times))
             return
         self.mouse_event("mouseMoved", *point)
         for count in (1, 2):
             for event in ("mousePressed", "mouseReleased"):
-                self.mouse_event(event, *point, button="left", clickCount=count, pointerType=kind)
+                self.mouse_event(event, *point, button="left", clickCount=count, pointerType=kind, timestamp=next(times))
 
     def close(self):
         self.channel.close()
