@@ -151,7 +151,8 @@ def report(args, when):
     out = ["# Benchmark results", ""]
     if args.smoke:
         out += ["A smoke run, a handful of frames: its figures mean nothing.", ""]
-    out += bench_runs.header(args.command, [args.load_before, args.load_after], args.cores, args.all_cores, when,
+    out += bench_runs.header(args.command, [args.load_before, args.load_after],
+                             (args.cpus, args.cores) if args.cpus else args.cores, args.all_cores, when,
                              args.cpu, args.commit)
     out += ["- GL renderer: %s" % args.renderer,
            "- Frames: %d unpaced frames per run, %d runs each of frame, floor and own code, alternating;"
@@ -183,6 +184,7 @@ def parse_args(argv=None):
     parser.add_argument("--frames", type=int, required=True)
     parser.add_argument("--rounds", type=int, required=True)
     parser.add_argument("--cores", type=int, required=True, help="the cores the run could use")
+    parser.add_argument("--cpus", help="taskset's list of them, where the run was confined")
     parser.add_argument("--all-cores", type=int, required=True, help="the machine's cores")
     for name in ("pace-skip", "pace-seconds", "renderer", "load-before", "load-after", "command"):
         parser.add_argument("--" + name, required=True)

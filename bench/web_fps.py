@@ -188,7 +188,7 @@ def main():
     command = "PYTHONPATH=tests /usr/bin/python3 bench/web_fps.py " + " ".join(sys.argv[1:])
     text = "\n".join([
         "# Frames per second: the page in three browsers against the desktop viewer", ""]
-        + bench_runs.header(command.strip(), loads, len(os.sched_getaffinity(0)), os.cpu_count(),
+        + bench_runs.header(command.strip(), loads, bench_runs.cores_used(), os.cpu_count(),
                             started_at, bench_runs.cpu_model(), revision)
         + ["",
         "%s; desktop viewer under Xvfb with llvmpipe. %d rounds of %g s per row, all in one run; medians. CPU ms per"

@@ -113,6 +113,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 /usr/bin/python3 bench/report.py "$tmp/runs.txt" "$tmp/pacing.txt" "$tmp/micro.csv" "$tmp/identity.txt" \
     $($smoke && echo --smoke) ${against:+--against "$(git rev-parse --short "$against")"} \
-    --frames "$frames" --rounds "$rounds" --cores "$(nproc)" --all-cores "$(nproc --all)" --pace-skip "$pace_skip" \
+    --frames "$frames" --rounds "$rounds" --cores "$(nproc)" --all-cores "$(nproc --all)" \
+    --cpus "$(taskset -cp $$ | sed 's/.*: //')" --pace-skip "$pace_skip" \
     --pace-seconds "$pace_seconds" --renderer "$(cat "$tmp/renderer")" \
     --load-before "$load_before" --load-after "$load_after" --command "$command" ${output:+--output "$output"}

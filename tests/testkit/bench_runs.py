@@ -51,14 +51,23 @@ def too_loaded(loads, cores):
     return max(one_minute(load) for load in loads) > cores
 
 
+def cores_used():
+    """The CPUs this process may run on, as taskset -c names them ("13,14"), and how many."""
+    cpus = sorted(os.sched_getaffinity(0))
+    return ",".join(str(c) for c in cpus), len(cpus)
+
+
 def header(command, loads, used_cores, all_cores, when, model, revision):
-    """The lines that open a run's tables: machine, load, date, commit, command, and the verdict on the load."""
+    """The lines that open a run's tables: machine, load, date, commit, command, and the verdict on the load.
+    used_cores is a count, or (taskset's list, count) where the run was confined to some CPUs."""
     loaded = too_loaded(loads, all_cores)
+    cpus, used_cores = used_cores if isinstance(used_cores, tuple) else (None, used_cores)
     lines = []
     if loaded:
         lines += ["**%s:** the load average reached %.1f on %d cores. Its figures are kept for the record and"
-                  " quote nothing." % (LOADED, max(one_minute(load) for load in loads), all_cores), ""]
-    lines += ["- Machine: %s, %d of its %d cores used" % (model or "CPU not named", used_cores, all_cores),
+                  " replace no quieter run's." % (LOADED, max(one_minute(load) for load in loads), all_cores), ""]
+    confined = " (`taskset -c %s`)" % cpus if cpus and used_cores < all_cores else ""
+    lines += ["- Machine: %s, %d of its %d cores used%s" % (model or "CPU not named", used_cores, all_cores, confined),
               "- Load average (1, 5, 15 minutes), before / after the run's parts: %s" % " / ".join(loads),
               "- Date: %s" % time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(when)),
               "- Commit: %s" % revision,
