@@ -26,6 +26,7 @@ import time
 from testkit import bench_runs
 from testkit.stats import median
 
+SMOKE = "A smoke run"
 # Vertices per iteration of each projection micro-benchmark.
 PROJECTION_PER = {"projection_old": 1, "projection_new": 1, "projection_pair": 2}
 
@@ -150,7 +151,7 @@ def report(args, when):
         identity = ["    " + line for line in f.read().splitlines()]
     out = ["# Benchmark results", ""]
     if args.smoke:
-        out += ["A smoke run, a handful of frames: its figures mean nothing.", ""]
+        out += [SMOKE + ", a handful of frames: its figures mean nothing.", ""]
     out += bench_runs.header(args.command, [args.load_before, args.load_after],
                              (args.cpus, args.cores) if args.cpus else args.cores, args.all_cores, when,
                              args.cpu, args.commit)
@@ -192,23 +193,27 @@ def parse_args(argv=None):
     parser.add_argument("--commit", default=bench_runs.commit())
     parser.add_argument("--output", help="the file for the tables (default: a new one under bench/results/)")
     parser.add_argument("--results-dir", default=bench_runs.RESULTS)
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    if args.smoke and not args.output:
+        parser.error("a smoke run's figures mean nothing: give it an --output outside bench/results/")
+    return args
 
 
 def quotable(path):
     """Whether the file at path holds a run's tables that were not too loaded to mean anything."""
     try:
         with open(path) as f:
-            return bench_runs.LOADED not in f.read(2000)
+            top = f.read(2000)
+        return bench_runs.LOADED not in top and SMOKE not in top
     except OSError:
         return False
 
 
 def destination(args, when):
     """Where this run's tables go: --output, unless this run is loaded and that file holds a quotable run,
-    else a new dated file."""
+    else a new dated file. A smoke run, whose figures mean nothing, goes to its --output whatever the load."""
     loaded = bench_runs.too_loaded([args.load_before, args.load_after], args.all_cores)
-    if args.output and not (loaded and quotable(args.output)):
+    if args.output and (args.smoke or not (loaded and quotable(args.output))):
         return args.output
     return bench_runs.result_path("bench", when, args.commit, loaded, args.results_dir)
 

@@ -137,17 +137,20 @@ class KeepingTest(unittest.TestCase):
             with open(loaded, "w") as f:
                 f.write("# Benchmark results\n\n**%s:** the load average reached 119.1\n" % bench_runs.LOADED)
             dated = os.path.join(results, "2027-01-04-1630-abc1234-bench")
-            cases = [  # (OUTPUT, 1-minute load after, where the tables go)
+            cases = [  # (OUTPUT, 1-minute load after, where the tables go[, option])
                 (None, "4", dated + ".md"),
                 (None, "40", dated + "-loaded.md"),
                 (quiet, "4", quiet),
                 (quiet, "40", dated + "-loaded.md"),
                 (loaded, "40", loaded),
                 (os.path.join(tmp, "new.md"), "40", os.path.join(tmp, "new.md")),
+                # A smoke run goes where it is told at any load (CI's build/bench-smoke.md): its figures mean
+                # nothing, and it is never kept under bench/results/.
+                (quiet, "40", quiet, "--smoke"),
             ]
-            for output, load, expected in cases:
-                with self.subTest(output=output, load=load):
-                    args = arguments(tmp, *(["--output", output] if output else []), load_after=load + " 1 1")
+            for output, load, expected, *smoke in cases:
+                with self.subTest(output=output, load=load, smoke=smoke):
+                    args = arguments(tmp, *(["--output", output] if output else []) + smoke, load_after=load + " 1 1")
                     self.assertEqual(report.destination(args, WHEN), expected)
             # A second run in the same minute gets a file of its own.
             os.makedirs(results)
