@@ -87,6 +87,8 @@ if [ -n "$measure" ]; then
     exit 0
 fi
 
+# The commit the binaries are built from, read before they are.
+revision=$(/usr/bin/python3 -c 'from testkit import bench_runs; print(bench_runs.commit())')
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target orvane frame_bench gl_floor core_bench micro_bench swap_watch \
     identity_check >/dev/null
@@ -116,4 +118,5 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     --frames "$frames" --rounds "$rounds" --cores "$(nproc)" --all-cores "$(nproc --all)" \
     --cpus "$(taskset -cp $$ | sed 's/.*: //')" --pace-skip "$pace_skip" \
     --pace-seconds "$pace_seconds" --renderer "$(cat "$tmp/renderer")" \
-    --load-before "$load_before" --load-after "$load_after" --command "$command" ${output:+--output "$output"}
+    --load-before "$load_before" --load-after "$load_after" --command "$command" \
+    --commit "$revision" ${output:+--output "$output"}
