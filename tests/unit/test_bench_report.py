@@ -84,7 +84,8 @@ class ReportTest(unittest.TestCase):
         self.assertTrue(loaded[2].startswith("**%s:** the load average reached 15.0 on 15 cores" % bench_runs.LOADED))
         self.assertTrue(self.render(load_after="15.00 9 9")[2].startswith("- Machine:"))
         # Confined to some of the machine's CPUs, the run names them as taskset does.
-        self.assertIn("- Machine: AMD EPYC, 2 of its 15 cores used (`taskset -c 13,14`)", self.render("--cpus", "13,14"))
+        self.assertIn("- Machine: AMD EPYC, 2 of its 15 cores used (`taskset -c 13,14`)",
+                      self.render("--cpus", "13,14"))
         self.assertIn("- Machine: AMD EPYC, 15 of its 15 cores used",
                       self.render("--cpus", "0-14", "--cores", "15"))
 

@@ -36,9 +36,7 @@ import unittest
 
 from testkit import REPO
 
-CTEST, BUILD = sys.argv[1:3] if len(sys.argv) > 2 else ("ctest", os.path.join(REPO, "build"))
-del sys.argv[1:3]
-
+CTEST, BUILD = sys.argv[1:3] if len(sys.argv) >= 3 else ("ctest", os.path.join(REPO, "build"))
 
 
 def top_of_tree():
@@ -58,7 +56,8 @@ FAMILY = re.compile(r"^(e2e|web|robustness)_[A-Za-z0-9_]+$")
 NAMED = re.compile(r"^[a-z0-9][A-Za-z0-9]*(?:_[A-Za-z0-9]+)+$|^[a-z][a-z0-9]*$")
 GTEST = re.compile(r"^[A-Z][A-Za-z0-9]*(?:/[A-Za-z0-9]+)?\.[A-Z][A-Za-z0-9_]*$")
 # Words before a code span that call it a test or a label, and words right after it.
-CALLED = re.compile(r"\b(test|tests|label|labels|labelled|labeled)(\s+(is|are))?\s*$|\b(test|tests|label|labels)\s+((`[^`]*`(,\s*|\s+(and|or)\s+))*)$")
+CALLED = re.compile(r"\b(test|tests|label|labels|labelled|labeled)(\s+(is|are))?\s*$"
+                    r"|\b(tests|labels)\s+(`[^`]*`(,\s*|\s+(and|or)\s+))*$")
 CALLED_AFTER = re.compile(r"^\s+(test|label)\b")
 
 
@@ -280,4 +279,4 @@ class DocsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
