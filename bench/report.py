@@ -4,7 +4,7 @@
 run's file under bench/results/, from the lines the benchmark programs printed.
 
     report.py RUNS PACING MICRO_CSV IDENTITY [--smoke] [--against REV] --frames N --rounds N --cores N
-              --all-cores N --pace-skip S --pace-seconds S --renderer TEXT --load-before TEXT --load-after TEXT
+              --all-cores N [--cpus LIST] [--cpu TEXT] [--commit TEXT] --pace-skip S --pace-seconds S --renderer TEXT --load-before TEXT --load-after TEXT
               --command TEXT [--output FILE]
 
 The tables go to standard output and to a new dated file under bench/results/ (testkit.bench_runs), or to
