@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""The arithmetic and the tables of scripts/bench.sh: medians of the runs, ratios and the markdown of
-bench/results.md, from the lines the benchmark programs printed.
+"""The arithmetic and the tables of scripts/bench.sh: medians of the runs, ratios and the markdown of a
+run's file under bench/results/, from the lines the benchmark programs printed.
 
-    report.py RUNS PACING MICRO_CSV IDENTITY [--smoke] [--against REV] --frames N --rounds N
-              --pace-skip S --pace-seconds S --renderer TEXT --load-before TEXT --load-after TEXT
+    report.py RUNS PACING MICRO_CSV IDENTITY [--smoke] [--against REV] --frames N --rounds N --cores N
+              --all-cores N [--cpus LIST] [--cpu TEXT] [--commit TEXT] --pace-skip S --pace-seconds S --renderer TEXT --load-before TEXT --load-after TEXT
+              --command TEXT [--output FILE]
+
+The tables go to standard output and to a new dated file under bench/results/ (testkit.bench_runs), or to
+FILE; a loaded run never replaces a FILE that holds a run quiet enough to quote, and goes to its own
+dated file instead.
 
 RUNS holds one line per run: "KIND SCENE LINE", KIND one of frame, floor, core, old_frame, old_core
 (LINE the program's key=value line) or projection_old, projection_new, projection_pair (SCENE "-",
@@ -13,12 +18,15 @@ LINE micro_bench's CSV row). PACING holds "SCENE STATE LINE" per swap_watch run 
 
 import argparse
 import csv
+import os
 import re
 import sys
 import time
 
+from testkit import bench_runs
 from testkit.stats import median
 
+SMOKE = "A smoke run"
 # Vertices per iteration of each projection micro-benchmark.
 PROJECTION_PER = {"projection_old": 1, "projection_new": 1, "projection_pair": 2}
 
@@ -136,16 +144,18 @@ def before_after_table(m, rounds, revision):
     return out
 
 
-def report(args):
+def report(args, when):
     m = read_runs(args.runs)
     pacing = read_pacing(args.pacing)
     with open(args.identity) as f:
         identity = ["    " + line for line in f.read().splitlines()]
-    out = ["# Benchmark results", "",
-           "Measured by `scripts/bench.sh`%s on %s." % (" --smoke (figures meaningless)" if args.smoke else "",
-                                                       time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())), "",
-           "- Cores (nproc): %d" % args.cores, "- GL renderer: %s" % args.renderer,
-           "- Load average before / after: %s / %s" % (args.load_before, args.load_after),
+    out = ["# Benchmark results", ""]
+    if args.smoke:
+        out += [SMOKE + ", a handful of frames: its figures mean nothing.", ""]
+    out += bench_runs.header(args.command, [args.load_before, args.load_after],
+                             (args.cpus, args.cores) if args.cpus else args.cores, args.all_cores, when,
+                             args.cpu, args.commit)
+    out += ["- GL renderer: %s" % args.renderer,
            "- Frames: %d unpaced frames per run, %d runs each of frame, floor and own code, alternating;"
            " median of the runs' figures" % (args.frames, args.rounds), "",
            "## Frame cost against the GL floor", "",
@@ -174,14 +184,53 @@ def parse_args(argv=None):
     parser.add_argument("--against", help="the short name of the revision measured beside this one")
     parser.add_argument("--frames", type=int, required=True)
     parser.add_argument("--rounds", type=int, required=True)
-    parser.add_argument("--cores", type=int, required=True)
-    for name in ("pace-skip", "pace-seconds", "renderer", "load-before", "load-after"):
+    parser.add_argument("--cores", type=int, required=True, help="the cores the run could use")
+    parser.add_argument("--cpus", help="taskset's list of them, where the run was confined")
+    parser.add_argument("--all-cores", type=int, required=True, help="the machine's cores")
+    for name in ("pace-skip", "pace-seconds", "renderer", "load-before", "load-after", "command"):
         parser.add_argument("--" + name, required=True)
-    return parser.parse_args(argv)
+    parser.add_argument("--cpu", default=bench_runs.cpu_model())
+    parser.add_argument("--commit", default=bench_runs.commit())
+    parser.add_argument("--output", help="the file for the tables (default: a new one under bench/results/)")
+    parser.add_argument("--results-dir", default=bench_runs.RESULTS)
+    args = parser.parse_args(argv)
+    if args.smoke and not args.output:
+        parser.error("a smoke run's figures mean nothing: give it an --output outside bench/results/")
+    return args
+
+
+def quotable(path):
+    """Whether the file at path holds a run's tables that were not too loaded to mean anything."""
+    try:
+        with open(path) as f:
+            top = f.read(2000)
+        return bench_runs.LOADED not in top and SMOKE not in top
+    except OSError:
+        return False
+
+
+def destination(args, when):
+    """Where this run's tables go: --output, unless this run is loaded and that file holds a quotable run,
+    else a new dated file. A smoke run, whose figures mean nothing, goes to its --output whatever the load."""
+    loaded = bench_runs.too_loaded([args.load_before, args.load_after], args.all_cores)
+    if args.output and (args.smoke or not (loaded and quotable(args.output))):
+        return args.output
+    return bench_runs.result_path("bench", when, args.commit, loaded, args.results_dir)
 
 
 def main():
-    sys.stdout.write(report(parse_args()))
+    args = parse_args()
+    when = time.time()
+    text = report(args, when)
+    sys.stdout.write(text)
+    path = destination(args, when)
+    if args.output and path != args.output:
+        print("report.py: a loaded run does not replace %s; its tables are in %s" % (args.output, path))
+    else:
+        print("report.py: the tables are in %s" % path)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
 
 
 if __name__ == "__main__":

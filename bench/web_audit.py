@@ -11,8 +11,10 @@ build of the page (e.g. of an earlier commit) if given, one after the other in
 each of ROUNDS rounds (default 5), each page from a server of its own. The
 table gives the medians of the four scores, of the metrics the performance
 score is made of, and of the page's longest task as simulated; it goes to
-OUTPUT (default bench/web-audit.md) and to standard output, with the findings of
-the content security policy's audit (csp-xss) by severity.
+OUTPUT (default a new file under bench/results/, named by the date and commit,
+testkit.bench_runs) and to standard output, with the findings of the content
+security policy's audit (csp-xss) by severity; its top names the machine, the
+load, the date, the commit and the command.
 """
 
 import collections
@@ -22,8 +24,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
-from testkit import REPO, page_server
+from testkit import REPO, bench_runs, page_server
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 # The metrics' audits and their column headings.
@@ -75,7 +78,10 @@ def table(pages, rows):
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 5
-    output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "bench", "web-audit.md")
+    output = sys.argv[2] if len(sys.argv) > 2 else None
+    started_at, revision = time.time(), bench_runs.commit()
+    with open("/proc/loadavg") as f:
+        load_before = " ".join(f.read().split()[:3])
     pages = {"this build": os.path.join(REPO, "build-web")}
     if len(sys.argv) > 3:
         pages = {"before": sys.argv[3], **pages}
@@ -87,12 +93,18 @@ def main():
     lighthouse = subprocess.run([os.environ["LIGHTHOUSE"], "--version"], capture_output=True, text=True).stdout
     chromium = subprocess.run(["/usr/bin/chromium", "--version"], capture_output=True, text=True).stdout
     before = " \"before\" is the page in %s." % sys.argv[3] if len(sys.argv) > 3 else ""
-    lines = ["# The page's Lighthouse audit", "",
-             "Lighthouse %s, mobile preset with simulated throttling, in %s, headless. %d cores as nproc "
-             "counts them, load average %s at the end. Medians of %d rounds, the pages one after the other in "
-             "each (`bench/web_audit.py`).%s" % (lighthouse.strip(), chromium.strip(), os.cpu_count(),
-                                                  ", ".join("%.1f" % v for v in os.getloadavg()), rounds, before),
-             ""] + table(pages, rows)
+    loads = [load_before, "%.2f %.2f %.2f" % os.getloadavg()]
+    command = "LIGHTHOUSE=%s PYTHONPATH=tests /usr/bin/python3 bench/web_audit.py %s" % (
+        os.environ["LIGHTHOUSE"], " ".join(sys.argv[1:]))
+    lines = (["# The page's Lighthouse audit", ""]
+             + bench_runs.header(command.strip(), loads, bench_runs.cores_used(), os.cpu_count(), started_at,
+                                 bench_runs.cpu_model(), revision)
+             + ["", "Lighthouse %s, mobile preset with simulated throttling, in %s, headless. Medians of %d rounds,"
+                " the pages one after the other in each.%s" % (lighthouse.strip(), chromium.strip(), rounds, before),
+                ""] + table(pages, rows))
+    if output is None:
+        output = bench_runs.result_path("web-audit", started_at, revision, bench_runs.too_loaded(loads, os.cpu_count()))
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     with open(output, "w") as f:
         f.write("\n".join(lines) + "\n")
     print("\n".join(lines))

@@ -13,8 +13,11 @@ the page is wrapped. The CPU time is that of the browser's whole process group. 
 by swap_watch, which sees its buffer swaps under Xvfb, and its CPU time is its
 own. Each scene runs at rest, then with q, w and e held (trails full), for
 SECONDS each (default 5), in ROUNDS rounds (default 3); the table gives the
-medians. It goes to OUTPUT (default bench/web-results.md) and to standard
-output, followed by the targets each figure meets or misses.
+medians. It goes to standard output and to OUTPUT (default a new file under
+bench/results/, named by the date and commit, testkit.bench_runs), followed by
+the targets each figure meets or misses; its top names the machine, the load,
+the date, the commit and the command, and says so when the run was too loaded
+to mean anything.
 """
 
 import functools
@@ -24,7 +27,7 @@ import subprocess
 import sys
 import time
 
-from testkit import REPO, browsers, console, gl_arrays, page_server, pictures, procs, viewer, xserver
+from testkit import REPO, bench_runs, browsers, console, gl_arrays, page_server, pictures, procs, viewer, xserver
 
 SWAP_WATCH = os.path.join(REPO, "build", "bench", "swap_watch")
 TURN = ["q", "w", "e"]
@@ -111,12 +114,15 @@ def desktop_run(key, seconds):
 def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 5.0
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    output = sys.argv[3] if len(sys.argv) > 3 else os.path.join(REPO, "bench", "web-results.md")
+    output = sys.argv[3] if len(sys.argv) > 3 else None
+    started_at = time.time()
+    revision = bench_runs.commit()
     pages = [("after", os.path.join(REPO, "build-web", "test"))]
     if len(sys.argv) > 4:
         pages.insert(0, ("before", os.path.abspath(sys.argv[4])))
     runs = {}  # (side, page, scene, keys) -> [rates of each round]
-    loads = []
+    with open("/proc/loadavg") as f:
+        loads = [" ".join(f.read().split()[:3])]
     versions = {}
     servers = {name: page_server.PageServer(directory).start() for name, directory in pages}
     for _ in range(rounds):
@@ -137,7 +143,7 @@ def main():
         for key in "123":
             for keys, r in desktop_run(key, seconds).items():
                 runs.setdefault(("desktop", "", key, keys), []).append(r)
-        loads.append(os.getloadavg()[0])
+        loads.append("%.2f %.2f %.2f" % os.getloadavg())
     for server in servers.values():
         server.stop()
 
@@ -179,20 +185,26 @@ def main():
             got = fps(name, "after", key, "")
             targets.append("- %s, scene %s at rest at the paced 100 fps (within 2 %%): %.1f, %s"
                            % (name, key, got, "met" if got >= 98 else "missed"))
+    command = "PYTHONPATH=tests /usr/bin/python3 bench/web_fps.py " + " ".join(sys.argv[1:])
     text = "\n".join([
-        "# Frames per second: the page in three browsers against the desktop viewer",
-        "",
-        "%s; desktop viewer under Xvfb with llvmpipe. %d cores as nproc counts them, shared: load average %s"
-        " after each round. %d rounds of %g s per row (`bench/web_fps.py`), all in one run; medians. CPU ms per"
+        "# Frames per second: the page in three browsers against the desktop viewer", ""]
+        + bench_runs.header(command.strip(), loads, bench_runs.cores_used(), os.cpu_count(),
+                            started_at, bench_runs.cpu_model(), revision)
+        + ["",
+        "%s; desktop viewer under Xvfb with llvmpipe. %d rounds of %g s per row, all in one run; medians. CPU ms per"
         " frame counts every process of the browser (for the desktop viewer, its own process)."
-        % ("; ".join(versions[name] + ENGINE_SETTING[name] for name in ENGINES), os.cpu_count(),
-           ", ".join("%.1f" % v for v in loads), rounds, seconds)
+        % ("; ".join(versions[name] + ENGINE_SETTING[name] for name in ENGINES), rounds, seconds)
         + ("" if len(pages) == 1 else " \"before\" is the page of %s, \"after\" this one." % pages[0][1]),
         "",
         header, rule] + rows + ["", "Targets:", ""] + targets + [""])
+    if output is None:
+        loaded = bench_runs.too_loaded(loads, os.cpu_count())
+        output = bench_runs.result_path("web-fps", started_at, revision, loaded)
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     with open(output, "w") as f:
         f.write(text)
     print(text)
+    print("web_fps.py: the tables are in %s" % output)
 
 
 if __name__ == "__main__":

@@ -12,12 +12,16 @@
 #
 #   scripts/bench.sh [--smoke] [--against REVISION] [OUTPUT]
 #
-# OUTPUT defaults to bench/results.md (and the tables go to standard output
-# too). --smoke runs everything for a handful of frames only, to show that it
+# The tables start with the machine, load, date, commit and command, and go to
+# standard output and to OUTPUT, by default a new file under bench/results/ named
+# by the date and commit, so that no run replaces one the docs quote; a run too
+# loaded to mean anything says so at its top and never replaces an OUTPUT that
+# holds a quieter run (bench/report.py, testkit.bench_runs). --smoke runs everything for a handful of frames only, to show that it
 # all still works; its figures mean nothing. --against builds REVISION of this
 # repository beside the work tree and runs its frame, own code and projection
 # benchmarks alternating with ours, for a before-and-after table.
 set -euo pipefail
+command="scripts/bench.sh${*:+ $*}"
 cd "$(dirname "$0")/.."
 export PYTHONPATH="$PWD/tests"
 
@@ -33,8 +37,11 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-output="${1:-bench/results.md}"
 build="${BUILD_DIR:-build}"
+output="${1:-}"
+if $smoke && [ -z "$output" ]; then
+    output="$build/bench-smoke.md"
+fi
 bin="$build/bench"
 
 if $smoke; then
@@ -80,6 +87,8 @@ if [ -n "$measure" ]; then
     exit 0
 fi
 
+# The commit the binaries are built from, read before they are.
+revision=$(/usr/bin/python3 -c 'from testkit import bench_runs; print(bench_runs.commit())')
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target orvane frame_bench gl_floor core_bench micro_bench swap_watch \
     identity_check >/dev/null
@@ -106,6 +115,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 /usr/bin/python3 bench/report.py "$tmp/runs.txt" "$tmp/pacing.txt" "$tmp/micro.csv" "$tmp/identity.txt" \
     $($smoke && echo --smoke) ${against:+--against "$(git rev-parse --short "$against")"} \
-    --frames "$frames" --rounds "$rounds" --cores "$(nproc)" --pace-skip "$pace_skip" \
+    --frames "$frames" --rounds "$rounds" --cores "$(nproc)" --all-cores "$(nproc --all)" \
+    --cpus "$(taskset -cp $$ | sed 's/.*: //')" --pace-skip "$pace_skip" \
     --pace-seconds "$pace_seconds" --renderer "$(cat "$tmp/renderer")" \
-    --load-before "$load_before" --load-after "$load_after" | tee "$output"
+    --load-before "$load_before" --load-after "$load_after" --command "$command" \
+    --commit "$revision" ${output:+--output "$output"}

@@ -24,6 +24,8 @@ soak_seconds=${SOAK_SECONDS:-600}
 picture_runs=${PICTURE_RUNS:-5}
 report=${REPORT:-docs/long-runs.md}
 failed=0
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 
 scripts/setup.sh --tests
 scripts/build.sh
@@ -99,7 +101,8 @@ cat "$out/pictures-classic.md" "$out/pictures-compat.md"
   echo "# Long runs"
   echo
   echo "Written by \`scripts/long_runs.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), at commit" \
-    "$(git rev-parse --short HEAD), on a machine of $jobs cores as nproc counts them, shared with other work."
+    "$(git rev-parse --short HEAD), on ${cpu:-a machine}, $jobs cores as nproc counts them, shared with other" \
+    "work: load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after."
   echo
   echo "## Fuzzing the bitmap reader"
   echo

@@ -8,7 +8,7 @@ import os
 import tempfile
 import unittest
 
-from testkit import REPO
+from testkit import REPO, bench_runs
 
 _SPEC = importlib.util.spec_from_file_location("report", os.path.join(REPO, "bench", "report.py"))
 report = importlib.util.module_from_spec(_SPEC)
@@ -50,19 +50,44 @@ name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,l
 """
 
 
+# 2027-01-04 16:30 UTC.
+WHEN = 1799080200
+
+
+def arguments(tmp, *options, load_after="4 5 6"):
+    paths = []
+    for name, text in (("runs", RUNS), ("pacing", PACING), ("micro", MICRO), ("identity", "0 mismatches\n")):
+        paths.append(os.path.join(tmp, name))
+        with open(paths[-1], "w") as f:
+            f.write(text)
+    return report.parse_args(paths + [
+        "--frames", "3", "--rounds", "3", "--cores", "2", "--all-cores", "15", "--pace-skip", "1",
+        "--pace-seconds", "5", "--renderer", "llvmpipe", "--load-before", "1.50 2 3", "--load-after", load_after,
+        "--command", "scripts/bench.sh", "--cpu", "AMD EPYC", "--commit", "abc1234",
+        "--results-dir", os.path.join(tmp, "results")] + list(options))
+
+
 class ReportTest(unittest.TestCase):
-    def render(self, *options):
+    def render(self, *options, load_after="4 5 6"):
         with tempfile.TemporaryDirectory() as tmp:
-            paths = []
-            for name, text in (("runs", RUNS), ("pacing", PACING), ("micro", MICRO), ("identity", "0 mismatches\n")):
-                paths.append(os.path.join(tmp, name))
-                with open(paths[-1], "w") as f:
-                    f.write(text)
-            parser_args = paths + ["--frames", "3", "--rounds", "3", "--cores", "2", "--pace-skip", "1",
-                                   "--pace-seconds", "5", "--renderer", "llvmpipe", "--load-before", "1 2 3",
-                                   "--load-after", "4 5 6"] + list(options)
-            args = report.parse_args(parser_args)
-            return report.report(args).splitlines()
+            return report.report(arguments(tmp, *options, load_after=load_after), WHEN).splitlines()
+
+    def test_where_the_figures_come_from(self):
+        lines = self.render()
+        for line in ("- Machine: AMD EPYC, 2 of its 15 cores used",
+                     "- Load average (1, 5, 15 minutes), before / after the run's parts: 1.50 2 3 / 4 5 6",
+                     "- Date: 2027-01-04 16:30 UTC", "- Commit: abc1234", "- Command: `scripts/bench.sh`"):
+            self.assertIn(line, lines)
+        self.assertFalse(any(bench_runs.LOADED in line for line in lines))
+        # More runnable threads than cores at either reading: the top of the tables says so.
+        loaded = self.render(load_after="15.01 9 9")
+        self.assertTrue(loaded[2].startswith("**%s:** the load average reached 15.0 on 15 cores" % bench_runs.LOADED))
+        self.assertTrue(self.render(load_after="15.00 9 9")[2].startswith("- Machine:"))
+        # Confined to some of the machine's CPUs, the run names them as taskset does.
+        self.assertIn("- Machine: AMD EPYC, 2 of its 15 cores used (`taskset -c 13,14`)",
+                      self.render("--cpus", "13,14"))
+        self.assertIn("- Machine: AMD EPYC, 15 of its 15 cores used",
+                      self.render("--cpus", "0-14", "--cores", "15"))
 
     def test_medians_and_ratios(self):
         self.assertEqual(report.median(["30.0", "20.0", "10.0"]), "20.0")
@@ -98,6 +123,40 @@ class ReportTest(unittest.TestCase):
         self.assertIn("| scene 2 own code median ms | 8.0 | 4.0 | 0.500 | at most 1.0 | no |", lines)
         self.assertIn("| scene 3 own code median ms | 0.6 | 0.3 | 0.500 | - | - |", lines)
         self.assertIn("| scene 2 frame / floor (floor 16.0 ms) | 1.500 | 1.250 | 0.833 | at most 1.05 | no |", lines)
+
+
+class KeepingTest(unittest.TestCase):
+    """A run's tables never replace a quotable run's: each goes to a new dated file, and a loaded run never
+    over an OUTPUT that holds a quiet one."""
+
+    def test_where_each_run_goes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            results = os.path.join(tmp, "results")
+            quiet, loaded = os.path.join(tmp, "quiet.md"), os.path.join(tmp, "loaded.md")
+            with open(quiet, "w") as f:
+                f.write("# Benchmark results\n\n- Machine: AMD EPYC\n")
+            with open(loaded, "w") as f:
+                f.write("# Benchmark results\n\n**%s:** the load average reached 119.1\n" % bench_runs.LOADED)
+            dated = os.path.join(results, "2027-01-04-1630-abc1234-bench")
+            cases = [  # (OUTPUT, 1-minute load after, where the tables go[, option])
+                (None, "4", dated + ".md"),
+                (None, "40", dated + "-loaded.md"),
+                (quiet, "4", quiet),
+                (quiet, "40", dated + "-loaded.md"),
+                (loaded, "40", loaded),
+                (os.path.join(tmp, "new.md"), "40", os.path.join(tmp, "new.md")),
+                # A smoke run goes where it is told at any load (CI's build/bench-smoke.md): its figures mean
+                # nothing, and it is never kept under bench/results/.
+                (quiet, "40", quiet, "--smoke"),
+            ]
+            for output, load, expected, *smoke in cases:
+                with self.subTest(output=output, load=load, smoke=smoke):
+                    args = arguments(tmp, *(["--output", output] if output else []) + smoke, load_after=load + " 1 1")
+                    self.assertEqual(report.destination(args, WHEN), expected)
+            # A second run in the same minute gets a file of its own.
+            os.makedirs(results)
+            open(dated + ".md", "w").close()
+            self.assertEqual(report.destination(arguments(tmp), WHEN), dated + "-2.md")
 
 
 if __name__ == "__main__":
