@@ -129,7 +129,8 @@ class _HeldResult:
 
 
 class PageCase(unittest.TestCase):
-    """Each test gets a fresh browser on the page, started up to its info screen.
+    """Each test gets a fresh page, started up to its info screen: in a fresh browser context of the
+    module's browser in Chromium and Firefox, in a browser of its own in WebKitGTK (browsers.shared).
 
     A test whose browser stopped answering a call (the browser's own fault, or the
     page's) runs once more on fresh browsers, and says so; where it stops answering
@@ -149,7 +150,7 @@ class PageCase(unittest.TestCase):
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
         self.addCleanup(self.tearDown)
-        self.browser = browsers.launch(Options.engine)
+        self.browser = browsers.shared(Options.engine)
         self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
         self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
 
@@ -158,9 +159,7 @@ class PageCase(unittest.TestCase):
         if self.browser:
             if self.browser.unanswered and not self.stopped_answering:
                 self.stopped_answering = str(self.browser.unanswered)
-            if self.page:
-                self.page.close()
-            self.browser.stop()
+            browsers.let_go(self.browser, self.page)
             self.browser = self.page = None
         if self.server:
             self.server.stop()

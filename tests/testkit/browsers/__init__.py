@@ -16,9 +16,11 @@ Every engine has a fresh profile; the page comes from an own HTTP server on
 protocol call waits as long as the test step it serves (lifecycle.py).
 """
 
+import atexit
 import base64
 import os
 
+from testkit import procs
 from testkit.browsers import chromium, firefox, lifecycle, webkit
 
 ENGINES = {"chromium": chromium, "firefox": firefox, "webkit": webkit}
@@ -35,6 +37,39 @@ def launch(engine, **options):
     except BaseException:
         browser.stop()
         raise
+
+
+# The browser a process's tests share where the engine gives each tab a context of its own.
+_shared = {}
+
+
+def shared(engine):
+    """A started browser of the engine for one test. Chromium and Firefox keep one for the whole
+    process (a test module), each test's tab in a fresh browser context or user context (Session.tab);
+    WebKitGTK's classic WebDriver has no such contexts, so each test gets a browser of its own there."""
+    if not ENGINES[engine].CONTEXTS:
+        return launch(engine)
+    browser = _shared.get(engine)
+    if browser is None or browser.unanswered:
+        if browser:
+            browser.stop()
+        browser = _shared[engine] = launch(engine)
+        atexit.register(browser.stop)
+    return browser
+
+
+def let_go(browser, page):
+    """Closes the test's page; stops the browser unless it is the process's shared one and sound."""
+    sound = not browser.unanswered
+    if page:
+        try:
+            page.close()
+        except (OSError, lifecycle.websocket.WebSocketException, procs.KitError):
+            sound = False
+    if not (sound and _shared.get(browser.engine) is browser):
+        if _shared.get(browser.engine) is browser:
+            del _shared[browser.engine]
+        browser.stop()
 
 
 # The test build's hooks (src/web/capture/capture.cpp).
@@ -106,7 +141,7 @@ def allow_downloads(page):
     """Has the page's downloads land in page.browser.downloads; False where the engine's driver cannot."""
     if page.browser.engine == "chromium":
         page.tab.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=page.browser.downloads,
-                      eventsEnabled=False)
+                      browserContextId=page.tab.context, eventsEnabled=False)
         return True
     # Firefox is told by its profile; classic WebDriver has no download in WebKitGTK's driver.
     return page.browser.engine == "firefox"

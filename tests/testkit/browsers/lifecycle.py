@@ -167,6 +167,9 @@ class Browser:
 
     def open(self, url):
         """Opens url in the browser's tab at 1100 x 800 and returns its Page."""
+        # A shared browser's downloads folder holds no earlier test's files.
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
         with self.steps.step("opening " + url):
             page = Page(self, self.session.tab())
             page.set_viewport(1100, 800)

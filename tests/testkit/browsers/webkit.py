@@ -18,8 +18,12 @@ from testkit import procs
 from testkit.browsers import actions
 from testkit.browsers.firefox import free_port
 
+# Whether each tab can have a browser context of its own (classic WebDriver has none).
+CONTEXTS = False
+
 # WebDriver errors that say the driver was slow, not that the command is wrong: a command that reads,
 # and so may be sent again, is sent again while its step lasts.
+
 SLOW = {"timeout", "script timeout"}
 
 
