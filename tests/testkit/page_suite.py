@@ -17,7 +17,9 @@ tests/web/CMakeLists.txt reads too, and a class or a test with @engines(...).
 
 import json
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 from testkit import REPO, browsers, console, gl_arrays as a, page_server, pictures, viewer
@@ -139,6 +141,8 @@ class PageCase(unittest.TestCase):
 
     # What the address asks of the test page's context (src/web/capture/capture.cpp).
     QUERY = ""
+    # A browser of the test's own, its page in the browser's profile rather than a context of its own.
+    OWN_BROWSER = False
     # The first call a browser of this run left unanswered, if any.
     stopped_answering = None
 
@@ -150,7 +154,7 @@ class PageCase(unittest.TestCase):
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
         self.addCleanup(self.tearDown)
-        self.browser = browsers.shared(Options.engine)
+        self.browser = browsers.shared(Options.engine, self.OWN_BROWSER)
         self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
         self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
 
@@ -236,3 +240,41 @@ class PageCase(unittest.TestCase):
     def assert_arrays(self, got, want):
         found = a.differences(got, want)
         self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
+
+
+# Until the worker of this page's build controls it, with all its files kept.
+KEPT = """(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  if (!navigator.serviceWorker.controller) return false;
+  const names = (await caches.keys()).filter(n => n.startsWith('orvane-'));
+  if (names.length !== 1) return false;
+  const kept = (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname.slice(1));
+  return [names[0], kept.sort()];
+})()"""
+FILES = sorted(["orvane.html", "orvane.js", "orvane.wasm", "orvane.data", "orvane.webmanifest", "orvane-192.png",
+                "orvane-512.png"])
+
+
+class AppCase(PageCase):
+    """The user page, served from a copy of the build that a test may rebuild as a new version."""
+
+    def page_dir(self):
+        self.build = tempfile.mkdtemp(prefix="orvane-app-")
+        self.addCleanup(shutil.rmtree, self.build, True)
+        user = os.path.dirname(Options.page_dir)
+        for name in FILES + ["orvane-sw.js"]:
+            shutil.copy(os.path.join(user, name), self.build)
+        return self.build
+
+    def visit(self):
+        """Loads the page again, up to its info screen: a new document, with console lines of its own."""
+        self.page.evaluate("window.orvaneVisited = true")
+        self.page.navigate(self.server.url("orvane.html"))
+        self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete'", what="the page again")
+        del self.page.console[:]
+        self.page.wait_for("typeof _orvane_frames === 'function' && _orvane_frames() > 0 ||"
+                           " document.getElementById('console').textContent.includes(%r)"
+                           % console.reader_line(pictures.PICTURES[1]), what="the info screen again")
+
+    def kept(self):
+        return self.page.wait_for(KEPT, what="the service worker in control, with the page's files kept")

@@ -14,8 +14,6 @@ import time
 from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs, suite
 from testkit.page_suite import Options, PageCase
 
-LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
-FAILURE = "!document.getElementById('failure').hidden && document.getElementById('failure').textContent"
 # Frames a hidden page may still begin: the one under way when it was hidden.
 IN_FLIGHT = 1
 
@@ -30,8 +28,8 @@ class ContextLossTest(PageCase):
 
     def lose_and_restore(self):
         """Takes the context away and gives it back; the page's words while it was gone."""
-        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % LOSE)
-        said = self.page.wait_for(FAILURE, what="the page saying the context is lost")
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % browsers.LOSE)
+        said = self.page.wait_for(browsers.FAILURE, what="the page saying the context is lost")
         frames = browsers.frames(self.page)
         # While it is gone the program draws nothing.
         browsers.idle(self.page, 10)
@@ -84,32 +82,6 @@ class ContextLossTest(PageCase):
         self.assertEqual(self.page.errors, [])
 
 
-class Hider:
-    """Hides the page and shows it again, each engine by its own protocol."""
-
-    def __init__(self, page):
-        self.page, self.tab, self.session = page, page.tab, page.browser.session
-
-    def hide(self):
-        if Options.engine == "chromium":
-            self.cover = self.tab.send("Target.createTarget", url="about:blank")["targetId"]
-        elif Options.engine == "firefox":
-            self.cover = self.tab.send("browsingContext.create", type="tab")["context"]
-        else:
-            self.rect = self.session.call("GET", "/window/rect")
-            self.session.call("POST", "/window/minimize", {})
-        self.page.wait_for("document.hidden", what="the page hidden")
-
-    def show(self):
-        if Options.engine == "chromium":
-            self.tab.send("Target.closeTarget", targetId=self.cover)
-        elif Options.engine == "firefox":
-            self.tab.send("browsingContext.close", context=self.cover)
-        else:
-            self.session.call("POST", "/window/rect", {k: self.rect[k] for k in ("width", "height")})
-        self.page.wait_for("!document.hidden", what="the page shown again")
-
-
 class HiddenPageTest(PageCase):
 
     def steps(self, frames):
@@ -132,7 +104,7 @@ class HiddenPageTest(PageCase):
         self.run_frames(200, "at rest in sight")
         lasted = time.monotonic() - begun
         shown_frames, shown_cpu = browsers.frames(self.page) - start, cpu_seconds(self.browser) - cpu
-        hider = Hider(self.page)
+        hider = browsers.Hider(self.page)
         hider.hide()
         start, cpu, begun = browsers.frames(self.page), cpu_seconds(self.browser), time.monotonic()
         self.browser.wait(lambda: time.monotonic() - begun >= lasted, "the page hidden as long", interval=0.1)

@@ -64,10 +64,21 @@ class Session:
         self.tabs = []
         self.control = None
 
-    def tab(self):
-        """A tab in a browser context of its own (Target.createBrowserContext), focused, with console
-        lines collected from the start: no storage, service worker or permission of an earlier tab's
-        context reaches it."""
+    def tab(self, own_context):
+        """A tab with console lines collected from the start. With own_context, a focused one in a browser
+        context of its own (Target.createBrowserContext): no storage, service worker or permission of
+        an earlier tab's context reaches it. Such a context is off the record, as an incognito window is;
+        without, the first tab, in the browser's fresh profile."""
+        if not own_context:
+            _, deadline, _ = self.browser.steps.current("the list of tabs")
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port,
+                                        timeout=max(deadline - time.monotonic(), lifecycle.SLICE)) as r:
+                targets = json.load(r)
+            target = next(t for t in targets if t["type"] == "page")
+            ws = lifecycle.connect(self.browser, target["webSocketDebuggerUrl"], "Chromium's tab")
+            tab = Tab(lifecycle.Channel(self.browser, ws, lambda message: "error" in message), None, None)
+            self.tabs.append(tab)
+            return tab
         control = self.browser_target()
         context = control.send("Target.createBrowserContext")["browserContextId"]
         target = control.send("Target.createTarget", url="about:blank", browserContextId=context)["targetId"]
@@ -235,7 +246,8 @@ class Tab:
 
     def close(self):
         """Closes the tab and its context; again, does nothing."""
-        if self.dispose:
-            dispose, self.dispose = self.dispose, None
-            self.channel.close()
-            dispose()
+        if self.channel:
+            dispose, self.dispose, channel, self.channel = self.dispose, None, self.channel, None
+            channel.close()
+            if dispose:
+                dispose()

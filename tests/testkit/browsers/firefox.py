@@ -53,9 +53,12 @@ class Session:
     def __init__(self, bidi):
         self.bidi = bidi
 
-    def tab(self):
-        """A focused tab in a user context of its own (browser.createUserContext): no storage, service
-        worker or permission of an earlier tab's context reaches it."""
+    def tab(self, own_context):
+        """With own_context, a focused tab in a user context of its own (browser.createUserContext): no
+        storage, service worker or permission of an earlier tab's context reaches it; without, the first
+        tab, in the browser's fresh profile."""
+        if not own_context:
+            return Tab(self.bidi, self.bidi.send("browsingContext.getTree")["contexts"][0]["context"], None)
         user = self.bidi.send("browser.createUserContext")["userContext"]
         context = self.bidi.send("browsingContext.create", type="tab", userContext=user)["context"]
         self.bidi.send("browsingContext.activate", context=context)

@@ -94,6 +94,8 @@ class Browser:
         self.unanswered = None
         # What a wait that runs out tells of the page beside its own error (Page.state).
         self.describe = None
+        # Whether tests take turns in it, each page in a browser context of its own (browsers.shared).
+        self.shared = False
 
     # What the engines' modules use.
 
@@ -171,7 +173,7 @@ class Browser:
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         with self.steps.step("opening " + url):
-            page = Page(self, self.session.tab())
+            page = Page(self, self.session.tab(self.shared))
             page.set_viewport(1100, 800)
             page.navigate(url)
         return page

@@ -94,7 +94,8 @@ class Driver:
     def call(self, method, path, body=None, retry=False):
         return self.request(method, "/session/%s%s" % (self.session, path), body, retry)
 
-    def tab(self):
+    def tab(self, own_context):
+        assert not own_context, "classic WebDriver has no browser contexts"
         return Tab(self)
 
     def close(self):
