@@ -106,7 +106,7 @@ scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
 stage tests env ORVANE_SDL12="$(scripts/lib/sdl12_library.sh --kind build/orvane)" \
   ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
-  ctest --test-dir build -L '^(unit|e2e|install|package)$' $skip_kit --no-tests=error --output-on-failure -j"$(nproc)"
+  ctest --preset tests $skip_kit -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
 stage bench-smoke sh -c 'scripts/bench.sh --smoke build/bench-smoke.md >/dev/null'

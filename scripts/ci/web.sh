@@ -28,4 +28,4 @@ echo "== browser tests"
 # labels a second release's root has the same inputs for (scripts/ci/release_inputs.sh).
 left_out=$(scripts/ci/left_out.sh web)
 # shellcheck disable=SC2086
-ctest --test-dir build -L web $left_out --no-tests=error --output-on-failure -j"$jobs"
+ctest --preset web $left_out -j"$jobs"
