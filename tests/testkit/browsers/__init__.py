@@ -32,6 +32,7 @@ def launch(engine, **options):
     timeout is the bound of a step the test gives none; extra_args go to Chromium.
     """
     browser = lifecycle.Browser(engine, ENGINES[engine], **options)
+    lifecycle.note("start", engine)
     try:
         return browser.start()
     except BaseException:
@@ -56,6 +57,7 @@ def shared(engine, own=False):
             browser.stop()
         browser = _shared[engine] = launch(engine)
         browser.shared = True
+        lifecycle.note("shared", engine)
         atexit.register(browser.stop)
     return browser
 

@@ -69,6 +69,15 @@ class Steps:
         return call, time.monotonic() + self.bound, self.bound
 
 
+def note(what, engine):
+    """Where ORVANE_BROWSER_NOTES names a file, a line per browser started ("start", and "shared" for one
+    that a module's tests share) and per page opened in a shared one ("page"): how many browsers a suite
+    starts, and how many one browser per test would start (start - shared + page)."""
+    if os.environ.get("ORVANE_BROWSER_NOTES"):
+        with open(os.environ["ORVANE_BROWSER_NOTES"], "a") as f:
+            f.write("%s %s\n" % (what, engine))
+
+
 class Browser:
     """One browser of an engine with a fresh profile, its processes in their own groups, perhaps its own Xvfb.
 
@@ -172,6 +181,8 @@ class Browser:
         # A shared browser's downloads folder holds no earlier test's files.
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
+        if self.shared:
+            note("page", self.engine)
         with self.steps.step("opening " + url):
             page = Page(self, self.session.tab(self.shared))
             page.set_viewport(1100, 800)
