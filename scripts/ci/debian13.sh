@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Debian 13 stage: builds a fresh Debian 13 (trixie) root with debootstrap,
 # from the mirror of this machine's own apt sources, copies the tracked tree
-# into it and runs the README's test command there (chroot, as root). Then it
+# into it and runs the README's test command there (chroot, as root), less the
+# checks whose inputs are the host's (scripts/ci/release_inputs.sh). Then it
 # installs the .deb built there into a second fresh root, starts it through
 # its desktop entry and purges it (scripts/lib/package_check.sh). On Debian 13
 # itself there is nothing to nest: the stage says so and ends.
