@@ -239,7 +239,8 @@ BLOB = """new Promise(r => { const f = new FileReader(); f.onload = () => r(f.re
   f.readAsDataURL(orvaneBlobs[orvaneBlobs.length - 1]); })"""
 CAN_RECORD = ("typeof MediaRecorder !== 'undefined' && !!canvas.captureStream &&"
               " ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some(t => MediaRecorder.isTypeSupported(t))")
-RECORDING = "document.getElementById('record').textContent === 'Recording %d s'"
+# At least so many seconds recorded: the label changes each second, and a poll under load may miss one.
+RECORDING = "(m => !!m && +m[1] >= %d)(document.getElementById('record').textContent.match(/^Recording (\\d+) s$/))"
 # Clips recorded before a clip starved of frames fails.
 CLIP_ATTEMPTS = 3
 # Every securitypolicyviolation from here on: saving and recording must raise none under the page's policy.
