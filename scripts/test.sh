@@ -11,6 +11,10 @@
 #   ORVANE_DEBIAN13=0   leave out the Debian 13 stage
 #   ORVANE_KIT_TESTS=0  leave out the kit's own tests (label kit), which the
 #                       Debian 13 stage does: the run that started it ran them
+#   ORVANE_LEAVE_OUT="STAGE..."  leave out these stages, and
+#   ORVANE_WEB_LEAVE_OUT="LABEL..."  these browser tests: the Debian 13 root
+#                       leaves out what has the same inputs as the host
+#                       (scripts/ci/release_inputs.sh)
 set -eu
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -29,6 +33,9 @@ cpu_seconds() {
 stage() {
   name=$1
   shift
+  case " ${ORVANE_LEAVE_OUT:-} " in
+    *" $name "*) echo "== stage $name: left out (ORVANE_LEAVE_OUT: the same inputs as the run that started this one)"; return 0 ;;
+  esac
   stage_started=$(date +%s)
   cpu_seconds
   stage_cpu=$cpu
@@ -65,9 +72,8 @@ trap stop_debian13 EXIT
 trap 'exit 143' INT TERM
 
 stage setup scripts/setup.sh --tests
-# The kit's own tests run once: in this run's tests and browser stages (scripts/ci/web.sh reads the same switch).
-skip_kit=""
-[ "${ORVANE_KIT_TESTS:-1}" = 1 ] || skip_kit="-LE ^kit$"
+# The kit's own tests run once: in this run's tests and browser stages (scripts/ci/left_out.sh).
+skip_kit=$(scripts/ci/left_out.sh tests)
 mkdir -p build-debian13
 debian13_started=$(date +%s)
 # The CPUs this run may use, one a line (the kernel gives ranges such as 2-14 or 0,1).
@@ -100,7 +106,7 @@ scripts/lib/sdl12_library.sh build/orvane
 rm -f build/faults-default.jsonl
 stage tests env ORVANE_SDL12="$(scripts/lib/sdl12_library.sh --kind build/orvane)" \
   ORVANE_FAULT_REPORT="$PWD/build/faults-default.jsonl" \
-  ctest --test-dir build -L '^(unit|e2e|install|package)$' $skip_kit --no-tests=error --output-on-failure -j"$(nproc)"
+  ctest --preset tests $skip_kit -j"$(nproc)"
 
 echo "== benchmark smoke run (a handful of frames each, in an own Xvfb; no time is judged)"
 stage bench-smoke sh -c 'scripts/bench.sh --smoke build/bench-smoke.md >/dev/null'

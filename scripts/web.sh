@@ -26,11 +26,9 @@ export NODE_PATH
 
 # The page is CMake's second configuration, through Emscripten's toolchain: the
 # same sources and arithmetic flags as the desktop build (cmake/web_page.cmake).
-test=OFF
-[ "$variant" = test ] && test=ON
-toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
-cmake -S . -B "build-web/cmake-$variant" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DORVANE_WEB_TEST="$test" -DORVANE_WEB_OUTPUT="$PWD/$out" >/dev/null
-cmake --build "build-web/cmake-$variant" -j4 >/dev/null
+preset=page
+[ "$variant" = page ] || preset=test-page
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j4 >/dev/null
 [ "$variant" = test ] || echo "$PWD/$out/orvane-standalone.html"
 echo "$PWD/$out/orvane.html"

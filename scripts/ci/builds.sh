@@ -9,12 +9,12 @@
 # Canaries: the same compilers left to their default contraction must fail
 # the pinned tests. gcc-v3 and clang build every target, so that each
 # compiler's warnings cover all sources; clang-v3 builds what its tests run.
-# An x86-64-v3 stage that this CPU cannot run is skipped, and says so.
+# An x86-64-v3 stage that this CPU cannot run is skipped, and says so. Each
+# configuration is a preset of its name in CMakePresets.json.
 set -eu
 cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 started=$(date +%s)
-scenes='^e2e_(hypercube|dense_cloud|sparse_cloud)$'
 qemu="qemu-aarch64 -L /usr/aarch64-linux-gnu"
 
 # Whether this CPU runs x86-64-v3 code: the loader's verdict where it gives
@@ -32,22 +32,11 @@ elif [ -n "$missing" ]; then
   no_v3="/proc/cpuinfo lacks$missing"
 fi
 
-# configure DIR CXX CC FLAGS [cmake arguments]
-configure() {
-  dir=$1 cxx=$2 cc=$3 flags=$4
-  shift 4
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORVANE_WERROR=ON -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" "$@" >/dev/null
-}
-
-# x86_stage NAME CXX CC FLAGS [targets]: build and run the unit tests, then
-# start the scenes end to end in the background, beside the next builds: their
-# key holds wait for frames, not for time, so a busy machine only slows them.
 e2e_builds=""
 e2e_pids=""
+# x86_stage NAME COMPILER FLAGS: the configure, build and test presets NAME (CMakePresets.json).
 x86_stage() {
-  name=$1 cxx=$2 cc=$3 flags=$4
-  shift 4
+  name=$1 cxx=$2 flags=$3
   case "$flags" in
     *x86-64-v3*) if [ -n "$no_v3" ]; then
       echo "== $name: SKIPPED: this CPU cannot run x86-64-v3 code ($no_v3)"
@@ -55,26 +44,21 @@ x86_stage() {
     fi ;;
   esac
   echo "== $name: $cxx ${flags:-(default flags)}, warnings as errors"
-  configure "build-$name" "$cxx" "$cc" "$flags"
-  if [ $# -gt 0 ]; then
-    cmake --build "build-$name" -j"$jobs" --target "$@"
-  else
-    cmake --build "build-$name" -j"$jobs"
-  fi
+  cmake --preset "$name" >/dev/null
+  cmake --build --preset "$name" -j"$jobs"
   "build-$name/tests/unit_tests" --gtest_brief=1
-  ctest --test-dir "build-$name" -L e2e -R "$scenes" --no-tests=error -j3 --output-on-failure >"build-$name/e2e.log" 2>&1 &
+  ctest --preset "$name" >"build-$name/e2e.log" 2>&1 &
   e2e_builds="$e2e_builds $name"
   e2e_pids="$e2e_pids $!"
 }
 
-x86_stage gcc-v3 g++ gcc "-march=x86-64-v3"
-x86_stage clang clang++ clang ""
-x86_stage clang-v3 clang++ clang "-march=x86-64-v3" orvane wm_delete unit_tests
+x86_stage gcc-v3 g++ "-march=x86-64-v3"
+x86_stage clang clang++ ""
+x86_stage clang-v3 clang++ "-march=x86-64-v3"
 
 echo "== arm64: aarch64-linux-gnu-g++, arithmetic tests under $($qemu --version | head -n 1)"
-cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DORVANE_ARITHMETIC_ONLY=ON \
-  -DORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-arm64 -j"$jobs"
+cmake --preset arm64 >/dev/null
+cmake --build --preset arm64 -j"$jobs"
 $qemu build-arm64/tests/arithmetic_tests --gtest_brief=1
 
 # canary NAME RUNNER [cmake arguments]: the arithmetic built with the
@@ -84,11 +68,9 @@ Projection.CancellingCoordinatesKeepTheRoundingOfEachProduct Hypercube.FaceColou
 Hypersphere.TurnedDenseCloudProjectsAsTheReference"
 canary() {
   name=$1 runner=$2
-  shift 2
   dir=build-canary-$name
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORVANE_ARITHMETIC_ONLY=ON \
-    -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/lib/compile_contracted.sh" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" --target arithmetic_tests >/dev/null
+  cmake --preset "canary-$name" >/dev/null
+  cmake --build --preset "canary-$name" -j"$jobs" >/dev/null
   status=0
   $runner "$dir/tests/arithmetic_tests" >"$dir/run.log" 2>&1 || status=$?
   for test in $pinned; do
@@ -105,10 +87,10 @@ echo "== canaries: contraction left on fails the pinned tests"
 if [ -n "$no_v3" ]; then
   echo "canaries gcc-v3, clang-v3: SKIPPED: this CPU cannot run x86-64-v3 code ($no_v3)"
 else
-  canary gcc-v3 "" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-march=x86-64-v3
-  canary clang-v3 "" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-march=x86-64-v3
+  canary gcc-v3 ""
+  canary clang-v3 ""
 fi
-canary arm64 "$qemu" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
+canary arm64 "$qemu"
 
 echo "== scenes 1 to 3 end to end:$e2e_builds"
 [ -z "$e2e_builds" ] || scripts/lib/sdl12_library.sh "build-${e2e_builds##* }/orvane"

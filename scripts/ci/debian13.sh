@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Debian 13 stage: builds a fresh Debian 13 (trixie) root with debootstrap,
 # from the mirror of this machine's own apt sources, copies the tracked tree
-# into it and runs the README's test command there (chroot, as root). Then it
+# into it and runs the README's test command there (chroot, as root), less the
+# checks whose inputs are the host's (scripts/ci/release_inputs.sh). Then it
 # installs the .deb built there into a second fresh root, starts it through
 # its desktop entry and purges it (scripts/lib/package_check.sh). On Debian 13
 # itself there is nothing to nest: the stage says so and ends.
@@ -184,7 +185,8 @@ in_root() {
   [ "$1" != --no-net ] || { net=0; shift; }
   r=$1 command=$2
   set -- chroot "$r" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" ORVANE_KIT_TESTS=0 /bin/sh -c "$command"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ORVANE_WEB="$web" ORVANE_KIT_TESTS=0 \
+    ORVANE_LEAVE_OUT="${leave_out:-}" ORVANE_WEB_LEAVE_OUT="${web_leave_out:-}" /bin/sh -c "$command"
   [ "$net" = 1 ] || set -- unshare --net sh -c 'ip link set lo up && exec "$@"' sh "$@"
   "$@"
 }
@@ -229,6 +231,14 @@ if [ "$phase" != --run ]; then
   exec 9>&-
 fi
 
+# What runs in the root: the checks whose inputs differ from the host's, read now from both.
+echo "== Debian 13: what differs from the host (log: $logs/inputs.log)"
+scripts/ci/release_inputs.sh "$work/test" >"$logs/inputs.log"
+grep -v '^\(stages\|web\):' "$logs/inputs.log"
+leave_out=$(sed -n 's/^stages://p' "$logs/inputs.log")
+web_leave_out=$(sed -n 's/^web://p' "$logs/inputs.log")
+echo "the root leaves out: stages${leave_out:- none};${web_leave_out:+ browser tests labelled$web_leave_out;} the host ran them on the same inputs"
+
 command=${ORVANE_DEBIAN13_COMMAND:-scripts/test.sh}
 echo "== Debian 13: $command in the root (log: $logs/test.log)"
 test_started=$(date +%s)
@@ -250,7 +260,7 @@ fi
 
 echo "== Debian 13: the package in a second fresh root"
 deb=$(ls "$work"/test/root/orvane/build-package/orvane_*.deb 2>/dev/null || true)
-if [ -z "$deb" ] && [ -n "${ORVANE_DEBIAN13_COMMAND:-}" ]; then
+if [ -z "$deb" ] && { [ -n "${ORVANE_DEBIAN13_COMMAND:-}" ] || case " $leave_out " in *" package "*) true ;; *) false ;; esac; }; then
   echo "no .deb from $command: the package's root is left out"
   exit 0
 fi

@@ -11,8 +11,8 @@ root=$(pwd)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 echo "== fuzzing the bitmap reader for $fuzz_seconds s"
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_bitmap -j"$(nproc)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=build-fuzz/fuzz.log

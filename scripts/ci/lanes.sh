@@ -18,8 +18,8 @@ case "$(uname -m)" in
   *) paths=generic ;;
 esac
 
-cmake -S . -B build >/dev/null
-cmake --build build -j"$jobs" --target orvane wm_delete unit_tests identity_check frame_bench >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset lanes -j"$jobs" >/dev/null
 check=build/tests/proofs/identity_check
 
 failed=""
@@ -39,7 +39,7 @@ for path in $paths; do
   fi
   echo "== lanes $path: ORVANE_LANES=$path"
   log=build/lanes-$path.log
-  if ! ORVANE_LANES=$path ctest --test-dir build -L '^lanes$' --no-tests=error -j4 --output-on-failure >"$log" 2>&1; then
+  if ! ORVANE_LANES=$path ctest --preset lanes -j4 >"$log" 2>&1; then
     failed="$failed $path"
     cat "$log"
   fi

@@ -39,7 +39,7 @@ else
   rm -f "$build/faults-sdl12-compat.jsonl"
   export ORVANE_FAULT_REPORT="$PWD/$build/faults-sdl12-compat.jsonl"
   export ORVANE_SDL12=sdl12-compat
-  LD_LIBRARY_PATH=$compat_path ctest --test-dir "$build" -L e2e -LE '^kit$' --no-tests=error --output-on-failure -j"$jobs"
+  LD_LIBRARY_PATH=$compat_path ctest --preset e2e --test-dir "$build" -j"$jobs"
   unset ORVANE_FAULT_REPORT ORVANE_SDL12
   records="$records $build/faults-sdl12-compat.jsonl"
 fi
@@ -49,7 +49,7 @@ scripts/ci/fuzz.sh >"$build/ci-fuzz.log" 2>&1 &
 fuzz=$!
 echo "== memcheck session (valgrind) and soak (ctest -L robustness), side by side"
 memcheck=0
-SOAK_SECONDS=$soak_seconds ctest --test-dir "$build" -L robustness --no-tests=error --output-on-failure -V -j2 \
+SOAK_SECONDS=$soak_seconds ctest --preset robustness --test-dir "$build" -V -j2 \
   || memcheck=$?
 fuzzed=0
 wait "$fuzz" || fuzzed=$?

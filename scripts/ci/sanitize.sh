@@ -10,8 +10,8 @@ root=$(pwd)
 jobs=$(nproc)
 
 echo "== sanitizer build (build-sanitize)"
-cmake -S . -B build-sanitize -DORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-sanitize -j"$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
 # Built without sanitizers: it is preloaded into every process of the run.
 cc -shared -fPIC -O2 -o build-sanitize/keep_loaded.so tests/robustness/keep_loaded.c
 
@@ -61,4 +61,4 @@ echo "canary end-to-end: the same report fails the start-up test's empty-stderr 
 echo "== unit and end-to-end tests under the sanitizers"
 scripts/lib/sdl12_library.sh build-sanitize/orvane
 LSAN_OPTIONS=$suppressed LD_PRELOAD="$root/build-sanitize/keep_loaded.so" \
-  ctest --test-dir build-sanitize -L '^(unit|e2e|install)$' -LE '^kit$' --no-tests=error --output-on-failure -j"$jobs"
+  ctest --preset sanitize -j"$jobs"

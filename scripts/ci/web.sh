@@ -24,8 +24,8 @@ ls -l build-web/orvane.wasm build-web/orvane.js build-web/orvane.data build-web/
 jobs=1
 if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: the engines one after another"; fi
 echo "== browser tests"
-# The kit's own browser tests run once (scripts/test.sh: ORVANE_KIT_TESTS).
-skip_kit=""
-[ "${ORVANE_KIT_TESTS:-1}" = 1 ] || skip_kit="-LE ^kit$"
+# What this run leaves out (scripts/test.sh): the kit's own tests where they ran already, and the
+# labels a second release's root has the same inputs for (scripts/ci/release_inputs.sh).
+left_out=$(scripts/ci/left_out.sh web)
 # shellcheck disable=SC2086
-ctest --test-dir build -L web $skip_kit --no-tests=error --output-on-failure -j"$jobs"
+ctest --preset web $left_out -j"$jobs"

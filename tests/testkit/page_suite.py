@@ -17,7 +17,9 @@ tests/web/CMakeLists.txt reads too, and a class or a test with @engines(...).
 
 import json
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 from testkit import REPO, browsers, console, gl_arrays as a, page_server, pictures, viewer
@@ -130,7 +132,8 @@ class _HeldResult:
 
 
 class PageCase(unittest.TestCase):
-    """Each test gets a fresh browser on the page, started up to its info screen.
+    """Each test gets a fresh page, started up to its info screen: in a fresh browser context of the
+    module's browser in Chromium and Firefox, in a browser of its own in WebKitGTK (browsers.shared).
 
     A test whose browser stopped answering a call (the browser's own fault, or the
     page's) runs once more on fresh browsers, and says so; where it stops answering
@@ -141,6 +144,8 @@ class PageCase(unittest.TestCase):
     QUERY = ""
     # The page server's request handler, where a case serves more than the page's files.
     HANDLER = None
+    # A browser of the test's own, its page in the browser's profile rather than a context of its own.
+    OWN_BROWSER = False
     # The first call a browser of this run left unanswered, if any.
     stopped_answering = None
 
@@ -152,7 +157,7 @@ class PageCase(unittest.TestCase):
         self.browser = self.page = None
         # Also where a subclass's setUp fails after this one: unittest then calls no tearDown.
         self.addCleanup(self.tearDown)
-        self.browser = browsers.launch(Options.engine)
+        self.browser = browsers.shared(Options.engine, self.OWN_BROWSER)
         self.page = self.browser.open(self.server.url("orvane.html" + self.QUERY))
         self.page.wait_for_line(console.reader_line(pictures.PICTURES[1]))
 
@@ -161,9 +166,7 @@ class PageCase(unittest.TestCase):
         if self.browser:
             if self.browser.unanswered and not self.stopped_answering:
                 self.stopped_answering = str(self.browser.unanswered)
-            if self.page:
-                self.page.close()
-            self.browser.stop()
+            browsers.let_go(self.browser, self.page)
             self.browser = self.page = None
         if self.server:
             self.server.stop()
@@ -242,27 +245,39 @@ class PageCase(unittest.TestCase):
         self.assertEqual(found, [], "the arrays differ from the reference:\n" + "\n".join(found))
 
 
-class Hider:
-    """Hides the page and shows it again, each engine by its own protocol."""
+# Until the worker of this page's build controls it, with all its files kept.
+KEPT = """(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  if (!navigator.serviceWorker.controller) return false;
+  const names = (await caches.keys()).filter(n => n.startsWith('orvane-'));
+  if (names.length !== 1) return false;
+  const kept = (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname.slice(1));
+  return [names[0], kept.sort()];
+})()"""
+FILES = sorted(["orvane.html", "orvane.js", "orvane.wasm", "orvane.data", "orvane.webmanifest", "orvane-192.png",
+                "orvane-512.png"])
 
-    def __init__(self, page):
-        self.page, self.tab, self.session = page, page.tab, page.browser.session
 
-    def hide(self):
-        if Options.engine == "chromium":
-            self.cover = self.tab.send("Target.createTarget", url="about:blank")["targetId"]
-        elif Options.engine == "firefox":
-            self.cover = self.tab.send("browsingContext.create", type="tab")["context"]
-        else:
-            self.rect = self.session.call("GET", "/window/rect")
-            self.session.call("POST", "/window/minimize", {})
-        self.page.wait_for("document.hidden", what="the page hidden")
+class AppCase(PageCase):
+    """The user page, served from a copy of the build that a test may rebuild as a new version."""
 
-    def show(self):
-        if Options.engine == "chromium":
-            self.tab.send("Target.closeTarget", targetId=self.cover)
-        elif Options.engine == "firefox":
-            self.tab.send("browsingContext.close", context=self.cover)
-        else:
-            self.session.call("POST", "/window/rect", {k: self.rect[k] for k in ("width", "height")})
-        self.page.wait_for("!document.hidden", what="the page shown again")
+    def page_dir(self):
+        self.build = tempfile.mkdtemp(prefix="orvane-app-")
+        self.addCleanup(shutil.rmtree, self.build, True)
+        user = os.path.dirname(Options.page_dir)
+        for name in FILES + ["orvane-sw.js"]:
+            shutil.copy(os.path.join(user, name), self.build)
+        return self.build
+
+    def visit(self):
+        """Loads the page again, up to its info screen: a new document, with console lines of its own."""
+        self.page.evaluate("window.orvaneVisited = true")
+        self.page.navigate(self.server.url("orvane.html"))
+        self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete'", what="the page again")
+        del self.page.console[:]
+        self.page.wait_for("typeof _orvane_frames === 'function' && _orvane_frames() > 0 ||"
+                           " document.getElementById('console').textContent.includes(%r)"
+                           % console.reader_line(pictures.PICTURES[1]), what="the info screen again")
+
+    def kept(self):
+        return self.page.wait_for(KEPT, what="the service worker in control, with the page's files kept")

@@ -8,57 +8,17 @@ after the one that found it.
 """
 
 import os
-import shutil
 import struct
 import subprocess
-import tempfile
 
-from testkit import REPO, browsers, console, page_server, pictures, suite
-from testkit.page_suite import Options, PageCase, engines
-
-# Until the worker of this page's build controls it, with all its files kept.
-KEPT = """(async () => {
-  const registration = await navigator.serviceWorker.ready;
-  if (!navigator.serviceWorker.controller) return false;
-  const names = (await caches.keys()).filter(n => n.startsWith('orvane-'));
-  if (names.length !== 1) return false;
-  const kept = (await (await caches.open(names[0])).keys()).map(r => new URL(r.url).pathname.slice(1));
-  return [names[0], kept.sort()];
-})()"""
-FILES = sorted(["orvane.html", "orvane.js", "orvane.wasm", "orvane.data", "orvane.webmanifest", "orvane-192.png",
-                "orvane-512.png"])
-
+from testkit import REPO, suite
+from testkit.page_suite import FILES, AppCase, Options, engines
 
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     assert head[:8] == b"\x89PNG\r\n\x1a\n", path
     return struct.unpack(">II", head[16:24])
-
-
-class AppCase(PageCase):
-    """The user page, served from a copy of the build that a test may rebuild as a new version."""
-
-    def page_dir(self):
-        self.build = tempfile.mkdtemp(prefix="orvane-app-")
-        self.addCleanup(shutil.rmtree, self.build, True)
-        user = os.path.dirname(Options.page_dir)
-        for name in FILES + ["orvane-sw.js"]:
-            shutil.copy(os.path.join(user, name), self.build)
-        return self.build
-
-    def visit(self):
-        """Loads the page again, up to its info screen: a new document, with console lines of its own."""
-        self.page.evaluate("window.orvaneVisited = true")
-        self.page.navigate(self.server.url("orvane.html"))
-        self.page.wait_for("!window.orvaneVisited && document.readyState === 'complete'", what="the page again")
-        del self.page.console[:]
-        self.page.wait_for("typeof _orvane_frames === 'function' && _orvane_frames() > 0 ||"
-                           " document.getElementById('console').textContent.includes(%r)"
-                           % console.reader_line(pictures.PICTURES[1]), what="the info screen again")
-
-    def kept(self):
-        return self.page.wait_for(KEPT, what="the service worker in control, with the page's files kept")
 
 
 class ManifestTest(AppCase):
@@ -74,8 +34,13 @@ class ManifestTest(AppCase):
         for size in (192, 512):
             self.assertEqual(png_size(os.path.join(self.build, "orvane-%d.png" % size)), (size, size))
 
-    # Installability is Chromium's own check.
-    @engines("chromium")
+
+# Installability is Chromium's own check; a browser context of the kit's own is off the record, where
+# Chromium installs nothing ("in-incognito"), so the page is in the browser's own profile.
+@engines("chromium")
+class InstallableTest(AppCase):
+    OWN_BROWSER = True
+
     def test_chromium_finds_it_installable(self):
         self.kept()
         errors = self.page.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]

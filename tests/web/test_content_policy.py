@@ -152,6 +152,9 @@ class NoWebGLTest(unittest.TestCase):
 class UserPageTest(PageCase):
     """The user page: start-up, its service worker and manifest, a scene, and again offline."""
 
+    # Chromium reads the manifest for installing only outside an off-the-record browser context.
+    OWN_BROWSER = True
+
     def page_dir(self):
         self.copy = listening_copy(os.path.dirname(Options.page_dir), SERVED)
         self.addCleanup(shutil.rmtree, self.copy, True)

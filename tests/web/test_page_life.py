@@ -14,8 +14,6 @@ import time
 from testkit import browsers, expected_gl as g, gl_arrays as a, math4d as m, page_suite, pictures, procs, suite
 from testkit.page_suite import Options, PageCase
 
-LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
-FAILURE = "!document.getElementById('failure').hidden && document.getElementById('failure').textContent"
 # Frames a hidden page may still begin: the one under way when it was hidden.
 IN_FLIGHT = 1
 
@@ -30,8 +28,8 @@ class ContextLossTest(PageCase):
 
     def lose_and_restore(self):
         """Takes the context away and gives it back; the page's words while it was gone."""
-        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % LOSE)
-        said = self.page.wait_for(FAILURE, what="the page saying the context is lost")
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % browsers.LOSE)
+        said = self.page.wait_for(browsers.FAILURE, what="the page saying the context is lost")
         frames = browsers.frames(self.page)
         # While it is gone the program draws nothing.
         browsers.idle(self.page, 10)
@@ -106,7 +104,7 @@ class HiddenPageTest(PageCase):
         self.run_frames(200, "at rest in sight")
         lasted = time.monotonic() - begun
         shown_frames, shown_cpu = browsers.frames(self.page) - start, cpu_seconds(self.browser) - cpu
-        hider = page_suite.Hider(self.page)
+        hider = browsers.Hider(self.page)
         hider.hide()
         start, cpu, begun = browsers.frames(self.page), cpu_seconds(self.browser), time.monotonic()
         self.browser.wait(lambda: time.monotonic() - begun >= lasted, "the page hidden as long", interval=0.1)

@@ -9,11 +9,8 @@ import json
 import os
 import subprocess
 
-from testkit import browsers, gl_arrays as a, page_suite, pictures, suite
-from testkit.page_suite import Options, PageCase, engines
-
-import test_app
-import test_page_life
+from testkit import browsers, gl_arrays as a, pictures, suite
+from testkit.page_suite import AppCase, Options, PageCase, engines
 
 # The program's layout: the left eye's view in the right half, the right eye's in the left half,
 # a 2-pixel divider over columns 511 and 512; one eye's picture alone is centred at x 256.
@@ -137,8 +134,8 @@ class ViewsTest(PageCase):
         crossed = self.captured()[0]
         shown = self.shown("red-cyan")
         self.assertEqual(a.differences(self.captured()[0], crossed), [], "the list changed with the view")
-        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % test_page_life.LOSE)
-        self.page.wait_for(test_page_life.FAILURE, what="the page saying the context is lost")
+        self.page.evaluate("(window.orvaneLoss = %s, orvaneLoss.loseContext())" % browsers.LOSE)
+        self.page.wait_for(browsers.FAILURE, what="the page saying the context is lost")
         self.page.evaluate("orvaneLoss.restoreContext()")
         self.page.wait_for("document.getElementById('failure').hidden", what="the page's words gone")
         self.run_frames(3, "after the restore")
@@ -212,7 +209,7 @@ class KeptChoiceTest(PageCase):
                                                        "One eye"])
 
 
-class OfflineViewTest(test_app.AppCase):
+class OfflineViewTest(AppCase):
 
     def test_the_choice_survives_an_offline_reload(self):
         self.page.wait_for("typeof (window.OrvanePage || {}).view === 'string'", what="the views")
@@ -349,7 +346,7 @@ class KeepTest(PageCase):
     def test_a_clip_cut_short_is_kept(self):
         causes = [("the WebGL context was lost", lambda: self.page.evaluate(
                       "canvas.getContext('webgl').getExtension('WEBGL_lose_context').loseContext()")),
-                  ("the page was hidden", lambda: page_suite.Hider(self.page).hide()),
+                  ("the page was hidden", lambda: browsers.Hider(self.page).hide()),
                   ("Orvane has ended", lambda: self.page.key_down("Escape"))]
         for n, (why, cut) in enumerate(causes):
             with self.subTest(why=why):

@@ -16,9 +16,11 @@ Every engine has a fresh profile; the page comes from an own HTTP server on
 protocol call waits as long as the test step it serves (lifecycle.py).
 """
 
+import atexit
 import base64
 import os
 
+from testkit import procs
 from testkit.browsers import chromium, firefox, lifecycle, webkit
 
 ENGINES = {"chromium": chromium, "firefox": firefox, "webkit": webkit}
@@ -30,11 +32,48 @@ def launch(engine, **options):
     timeout is the bound of a step the test gives none; extra_args go to Chromium.
     """
     browser = lifecycle.Browser(engine, ENGINES[engine], **options)
+    lifecycle.note("start", engine)
     try:
         return browser.start()
     except BaseException:
         browser.stop()
         raise
+
+
+# The browser a process's tests share where the engine gives each tab a context of its own.
+_shared = {}
+
+
+def shared(engine, own=False):
+    """A started browser of the engine for one test. Chromium and Firefox keep one for the whole
+    process (a test module), each test's tab in a fresh browser context or user context (Session.tab);
+    WebKitGTK's classic WebDriver has no such contexts, so each test gets a browser of its own there,
+    as does a test that asks for one (own: Chromium's contexts are off the record)."""
+    if own or not ENGINES[engine].CONTEXTS:
+        return launch(engine)
+    browser = _shared.get(engine)
+    if browser is None or browser.unanswered:
+        if browser:
+            browser.stop()
+        browser = _shared[engine] = launch(engine)
+        browser.shared = True
+        lifecycle.note("shared", engine)
+        atexit.register(browser.stop)
+    return browser
+
+
+def let_go(browser, page):
+    """Closes the test's page; stops the browser unless it is the process's shared one and sound."""
+    sound = not browser.unanswered
+    if page:
+        try:
+            page.close()
+        except (OSError, lifecycle.websocket.WebSocketException, procs.KitError):
+            sound = False
+    if not (sound and _shared.get(browser.engine) is browser):
+        if _shared.get(browser.engine) is browser:
+            del _shared[browser.engine]
+        browser.stop()
 
 
 # The test build's hooks (src/web/capture/capture.cpp).
@@ -118,7 +157,7 @@ def allow_downloads(page):
     """Has the page's downloads land in page.browser.downloads; False where the engine's driver cannot."""
     if page.browser.engine == "chromium":
         page.tab.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=page.browser.downloads,
-                      eventsEnabled=False)
+                      browserContextId=page.tab.context, eventsEnabled=False)
         return True
     # Firefox is told by its profile; classic WebDriver has no download in WebKitGTK's driver.
     return page.browser.engine == "firefox"
@@ -133,3 +172,35 @@ def downloaded(page, suffix, what):
         path = len(done) == 1 and os.path.join(page.browser.downloads, done[0])
         return (path and len(names) == 1 and os.path.getsize(path) > 0) and path
     return page.browser.wait(found, what, interval=0.05)
+
+
+# The test page's WebGL context made lost, and the page's line that says so.
+LOSE = "Module.ctx.getExtension('WEBGL_lose_context')"
+FAILURE = "!document.getElementById('failure').hidden && document.getElementById('failure').textContent"
+
+
+class Hider:
+    """Hides the page and shows it again, each engine by its own protocol (a tab over it, in its context)."""
+
+    def __init__(self, page):
+        self.page, self.tab, self.session = page, page.tab, page.browser.session
+
+    def hide(self):
+        if self.page.browser.engine == "chromium":
+            self.cover = self.tab.send("Target.createTarget", url="about:blank",
+                                       browserContextId=self.tab.context)["targetId"]
+        elif self.page.browser.engine == "firefox":
+            self.cover = self.tab.send("browsingContext.create", type="tab", userContext=self.tab.user)["context"]
+        else:
+            self.rect = self.session.call("GET", "/window/rect")
+            self.session.call("POST", "/window/minimize", {})
+        self.page.wait_for("document.hidden", what="the page hidden")
+
+    def show(self):
+        if self.page.browser.engine == "chromium":
+            self.tab.send("Target.closeTarget", targetId=self.cover)
+        elif self.page.browser.engine == "firefox":
+            self.tab.send("browsingContext.close", context=self.cover)
+        else:
+            self.session.call("POST", "/window/rect", {k: self.rect[k] for k in ("width", "height")})
+        self.page.wait_for("!document.hidden", what="the page shown again")

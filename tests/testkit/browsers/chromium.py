@@ -10,6 +10,9 @@ import urllib.request
 from testkit import procs
 from testkit.browsers import lifecycle
 
+# Whether each tab can have a browser context of its own (Target.createBrowserContext).
+CONTEXTS = True
+
 # DOM key description per key name (as xdotool names them on the desktop side):
 # key, code, Windows virtual key code, location (3 = keypad).
 KEYS = {name: (name, "Key" + name.upper(), ord(name.upper()), 0) for name in "qawsedx"}
@@ -59,22 +62,54 @@ class Session:
         self.browser = browser
         self.port = port
         self.tabs = []
+        self.control = None
 
-    def tab(self):
-        """The first tab, with console lines collected from the start."""
-        _, deadline, _ = self.browser.steps.current("the list of tabs")
-        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port,
-                                    timeout=max(deadline - time.monotonic(), lifecycle.SLICE)) as r:
-            targets = json.load(r)
-        target = next(t for t in targets if t["type"] == "page")
-        ws = lifecycle.connect(self.browser, target["webSocketDebuggerUrl"], "Chromium's tab")
-        tab = Tab(lifecycle.Channel(self.browser, ws, lambda message: "error" in message))
+    def tab(self, own_context):
+        """A tab with console lines collected from the start. With own_context, a focused one in a browser
+        context of its own (Target.createBrowserContext): no storage, service worker or permission of
+        an earlier tab's context reaches it. Such a context is off the record, as an incognito window is;
+        without, the first tab, in the browser's fresh profile."""
+        if not own_context:
+            _, deadline, _ = self.browser.steps.current("the list of tabs")
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port,
+                                        timeout=max(deadline - time.monotonic(), lifecycle.SLICE)) as r:
+                targets = json.load(r)
+            target = next(t for t in targets if t["type"] == "page")
+            ws = lifecycle.connect(self.browser, target["webSocketDebuggerUrl"], "Chromium's tab")
+            tab = Tab(lifecycle.Channel(self.browser, ws, lambda message: "error" in message), None, None)
+            self.tabs.append(tab)
+            return tab
+        control = self.browser_target()
+        context = control.send("Target.createBrowserContext")["browserContextId"]
+        target = control.send("Target.createTarget", url="about:blank", browserContextId=context)["targetId"]
+        control.send("Target.activateTarget", targetId=target)
+        ws = lifecycle.connect(self.browser, "ws://127.0.0.1:%d/devtools/page/%s" % (self.port, target),
+                               "Chromium's tab")
+        tab = Tab(lifecycle.Channel(self.browser, ws, lambda message: "error" in message), context,
+                  lambda: self.dispose(target, context))
         self.tabs.append(tab)
         return tab
+
+    def browser_target(self):
+        """The channel to the browser itself, which makes and ends the contexts."""
+        if not self.control:
+            _, deadline, _ = self.browser.steps.current("the browser's DevTools address")
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port,
+                                        timeout=max(deadline - time.monotonic(), lifecycle.SLICE)) as r:
+                url = json.load(r)["webSocketDebuggerUrl"]
+            self.control = lifecycle.Channel(self.browser, lifecycle.connect(self.browser, url, "Chromium"),
+                                             lambda message: "error" in message)
+        return self.control
+
+    def dispose(self, target, context):
+        self.control.send("Target.closeTarget", targetId=target)
+        self.control.send("Target.disposeBrowserContext", browserContextId=context)
 
     def close(self):
         for tab in self.tabs:
             tab.close()
+        if self.control:
+            self.control.close()
 
 
 class Tab:
@@ -85,8 +120,11 @@ class Tab:
     # Screenshots are clipped to a box by the protocol.
     clips = True
 
-    def __init__(self, channel):
+    def __init__(self, channel, context, dispose):
         self.channel = channel
+        # The browser context it lives in (browsers.allow_downloads), and what ends both.
+        self.context = context
+        self.dispose = dispose
         self.console = []      # console.log lines in order
         self.errors = []       # exceptions and console.error lines
         # The fingers down, or the mouse's or pen's event parameters and place while it is down.
@@ -212,4 +250,9 @@ class Tab:
                 self.mouse_event(event, *point, button="left", clickCount=count, pointerType=kind, timestamp=next(times))
 
     def close(self):
-        self.channel.close()
+        """Closes the tab and its context; again, does nothing."""
+        if self.channel:
+            dispose, self.dispose, channel, self.channel = self.dispose, None, self.channel, None
+            channel.close()
+            if dispose:
+                dispose()

@@ -9,6 +9,9 @@ import socket
 from testkit import procs
 from testkit.browsers import actions, lifecycle
 
+# Whether each tab can have a browser context of its own (browser.createUserContext).
+CONTEXTS = True
+
 PREFERENCES = [("browser.shell.checkDefaultBrowser", False),
                ("browser.startup.homepage_override.mstone", "ignore"),
                ("browser.aboutwelcome.enabled", False),
@@ -50,8 +53,16 @@ class Session:
     def __init__(self, bidi):
         self.bidi = bidi
 
-    def tab(self):
-        return Tab(self.bidi, self.bidi.send("browsingContext.getTree")["contexts"][0]["context"])
+    def tab(self, own_context):
+        """With own_context, a focused tab in a user context of its own (browser.createUserContext): no
+        storage, service worker or permission of an earlier tab's context reaches it; without, the first
+        tab, in the browser's fresh profile."""
+        if not own_context:
+            return Tab(self.bidi, self.bidi.send("browsingContext.getTree")["contexts"][0]["context"], None)
+        user = self.bidi.send("browser.createUserContext")["userContext"]
+        context = self.bidi.send("browsingContext.create", type="tab", userContext=user)["context"]
+        self.bidi.send("browsingContext.activate", context=context)
+        return Tab(self.bidi, context, user)
 
     def close(self):
         try:
@@ -81,9 +92,10 @@ class Tab:
     # Screenshots are clipped to a box by the protocol.
     clips = True
 
-    def __init__(self, bidi, context):
+    def __init__(self, bidi, context, user):
         self.bidi = bidi
         self.context = context
+        self.user = user
         self.console = []
         self.errors = []
         pointers = actions.Pointers(self.perform)
@@ -96,6 +108,8 @@ class Tab:
             if event.get("method") != "log.entryAdded":
                 continue
             entry = event["params"]
+            if entry.get("source", {}).get("context", self.context) != self.context:
+                continue  # a closed tab's last lines
             text = entry.get("text") or ""
             if entry.get("type") == "javascript" or entry.get("level") == "error":
                 self.errors.append(text)
@@ -138,4 +152,8 @@ class Tab:
                   devicePixelRatio=1)
 
     def close(self):
-        pass
+        """Closes the tab and its user context; again, does nothing."""
+        if self.user:
+            user, self.user = self.user, None
+            self.bidi.send("browsingContext.close", context=self.context)
+            self.bidi.send("browser.removeUserContext", userContext=user)

@@ -69,6 +69,15 @@ class Steps:
         return call, time.monotonic() + self.bound, self.bound
 
 
+def note(what, engine):
+    """Where ORVANE_BROWSER_NOTES names a file, a line per browser started ("start", and "shared" for one
+    that a module's tests share) and per page opened in a shared one ("page"): how many browsers a suite
+    starts, and how many one browser per test would start (start - shared + page)."""
+    if os.environ.get("ORVANE_BROWSER_NOTES"):
+        with open(os.environ["ORVANE_BROWSER_NOTES"], "a") as f:
+            f.write("%s %s\n" % (what, engine))
+
+
 class Browser:
     """One browser of an engine with a fresh profile, its processes in their own groups, perhaps its own Xvfb.
 
@@ -94,6 +103,8 @@ class Browser:
         self.unanswered = None
         # What a wait that runs out tells of the page beside its own error (Page.state).
         self.describe = None
+        # Whether tests take turns in it, each page in a browser context of its own (browsers.shared).
+        self.shared = False
 
     # What the engines' modules use.
 
@@ -167,8 +178,13 @@ class Browser:
 
     def open(self, url):
         """Opens url in the browser's tab at 1100 x 800 and returns its Page."""
+        # A shared browser's downloads folder holds no earlier test's files.
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+        if self.shared:
+            note("page", self.engine)
         with self.steps.step("opening " + url):
-            page = Page(self, self.session.tab())
+            page = Page(self, self.session.tab(self.shared))
             page.set_viewport(1100, 800)
             page.navigate(url)
         return page

@@ -18,8 +18,12 @@ from testkit import procs
 from testkit.browsers import actions
 from testkit.browsers.firefox import free_port
 
+# Whether each tab can have a browser context of its own (classic WebDriver has none).
+CONTEXTS = False
+
 # WebDriver errors that say the driver was slow, not that the command is wrong: a command that reads,
 # and so may be sent again, is sent again while its step lasts.
+
 SLOW = {"timeout", "script timeout"}
 
 
@@ -90,7 +94,8 @@ class Driver:
     def call(self, method, path, body=None, retry=False):
         return self.request(method, "/session/%s%s" % (self.session, path), body, retry)
 
-    def tab(self):
+    def tab(self, own_context):
+        assert not own_context, "classic WebDriver has no browser contexts"
         return Tab(self)
 
     def close(self):
