@@ -23,10 +23,11 @@ fi
 case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium python3-websocket firefox-esr
 libwebkit2gtk-4.1-0 webkit2gtk-driver ffmpeg" ;; esac
 
-# The browser tests' emulated headset (the npm package iwer, MIT): npm, unless Node.js came with its own.
-web=0
-case " $* " in *" --web "*) web=1 ;; esac
-[ "$web" = 1 ] && ! command -v npm >/dev/null && packages="$packages npm"
+# With "--emulator", also the browser tests' emulated headset (the npm package iwer, MIT), for the test page
+# only: npm, unless Node.js came with its own.
+with_emulator=0
+case " $* " in *" --emulator "*) with_emulator=1 ;; esac
+[ "$with_emulator" = 1 ] && ! command -v npm >/dev/null && packages="$packages npm"
 
 missing=""
 for p in $packages; do
@@ -48,7 +49,7 @@ fi
 # ignored); only the browser tests serve it, to the test page (tests/testkit/headset.py).
 iwer=2.5.0
 emulator="$(dirname "$0")/../build-emulator"
-if [ "$web" = 1 ] && ! grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json"; then
+if [ "$with_emulator" = 1 ] && ! grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json"; then
   mkdir -p "$emulator"
   npm install --prefix "$emulator" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund \
     "iwer@$iwer" >/dev/null

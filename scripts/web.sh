@@ -10,7 +10,6 @@
 # the path of the page.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/setup.sh --web
 
 variant=page
 out=build-web
@@ -18,6 +17,8 @@ if [ "${1:-}" = "--test" ]; then
   variant=test
   out=build-web/test
 fi
+# The test page's tests also need the emulated headset; the page users get needs none.
+if [ "$variant" = test ]; then scripts/setup.sh --web --emulator; else scripts/setup.sh --web; fi
 mkdir -p "$out"
 
 # emcc's Node tools find Debian's acorn only through NODE_PATH.

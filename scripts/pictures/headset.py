@@ -5,8 +5,8 @@
     PYTHONPATH=tests /usr/bin/python3 scripts/pictures/headset.py [PAGE_DIR]
 
 opens the test page (default build-web/test, scripts/web.sh --test) with the
-emulated headset of the tests (iwer, scripts/setup.sh --web) in headless
-Chromium, turns the hypercube a little, enters the Headset view with the head
+emulated headset of the tests (iwer, installed by scripts/web.sh --test)
+in headless Chromium, turns the hypercube a little, enters the Headset view with the head
 turned a little to the left, and writes the session's layer (the left eye's
 view on the left, the right eye's on the right) as docs/view-headset.png,
 halved.

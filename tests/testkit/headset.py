@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The emulated headset of the headset view's tests: iwer (npm, MIT), served beside the test page only.
 
-scripts/setup.sh --web installs iwer at its pinned version under build-emulator/, apart from the pages;
+scripts/web.sh --test (scripts/setup.sh --web --emulator) installs iwer at its pinned version under
+build-emulator/, apart from the pages;
 the test page loads it before its own scripts where its address asks ("?headset=emulated",
 src/web/capture/test_hooks.js), with the kit's emulated_headset.js, which installs a Meta Quest 3 with both
 eyes drawn and takes a test's measures inside a headset frame.

@@ -158,7 +158,7 @@ TEST(FrameSender, AFrameThatRepeatsTheLastOneSentIsNotSent)
     struct Recorded {
         float tag, fog_end;
         bool send_next_before = false;
-        PageInputs page = {View::crossed, false, 0};
+        PageInputs page = {View::crossed, false, 0, false};
         int drawing_size = 1;
     };
     struct Case {
@@ -166,7 +166,7 @@ TEST(FrameSender, AFrameThatRepeatsTheLastOneSentIsNotSent)
         std::vector<Recorded> frames;
         std::vector<bool> sent;
     };
-    const PageInputs parallel = {View::parallel, false, 0}, wanted = {View::crossed, true, 0};
+    const PageInputs parallel = {View::parallel, false, 0, false}, wanted = {View::crossed, true, 0, false};
     const Case cases[] = {
         {"the first", {{0, 10}}, {true}},
         {"a repeat", {{0, 10}, {0, 10}, {0, 10}}, {true, false, false}},

@@ -12,7 +12,7 @@ import json
 import os
 
 from testkit import REPO, browsers, headset as h, suite
-from testkit.page_suite import Hider, PageCase, logic_here, wait_for_scene
+from testkit.page_suite import PageCase, logic_here, wait_for_scene
 
 # Each eye's view against its own picture, as measured (the mean of each pixel's largest channel difference,
 # of 255, over the eye's 512 x 576), scenes 1-3 at rest and turning, on 2027-01-04 under a load of about 30 on
@@ -271,7 +271,7 @@ class EnterLeaveTest(HeadsetCase):
                 if n:
                     self.tearDown()
                     self.setUp()
-                self.hider = Hider(self.page)
+                self.hider = browsers.Hider(self.page)
                 self.start_scene("1")
                 self.enter()
                 fault()
