@@ -207,9 +207,10 @@ class WheelTest(GestureCase):
 @engines("chromium", "firefox")
 class TwoFingerTest(GestureCase):
 
-    def fingers(self, spread=40):
+    def fingers(self, spread=40, across=(1, 0)):
+        """Two fingers side by side along the axis `across`, spread apart from the centre."""
         x, y = self.centre
-        return [(x - spread, y), (x + spread, y)]
+        return [(x - spread * across[0], y - spread * across[1]), (x + spread * across[0], y + spread * across[1])]
 
     def assert_each_move_holds(self, found, key):
         """Each move of the two fingers holds the key, and nothing else, in one frame, or in two where a
@@ -221,7 +222,10 @@ class TwoFingerTest(GestureCase):
     def test_two_fingers_dragged_turn_angles_1_and_2(self):
         for _, (way, key) in in_turn(["touch"], TURNS):
             with self.subTest(way=way):
-                crossing, found = self.drag(self.fingers(), way, "touch")
+                # The fingers lie across the way they move: where a loaded machine reads one finger's step in a
+                # frame before the other's, their spread then changes by a fraction of a pixel, and that frame
+                # is still the drag that it is (along their line, half a step would read as a pinch).
+                crossing, found = self.drag(self.fingers(across=(abs(way[1]), abs(way[0]))), way, "touch")
                 self.assertEqual(crossing, [])
                 self.assert_each_move_holds(found, key)
 
@@ -244,7 +248,8 @@ class TwoFingerTest(GestureCase):
     # Only DevTools sends a touch cancel.
     @engines("chromium")
     def test_a_cancelled_touch_lets_go(self):
-        points = self.fingers()
+        # Across the sideways move, as in the drag above.
+        points = self.fingers(across=(0, 1))
         self.down(points, "touch")
         points = [(x + 10, y) for x, y in points]
         self.cross(points)
