@@ -94,6 +94,11 @@ void Frame::end(const Viewport& viewport, GLuint texture, const DrawState* state
 }
 
 #ifdef ORVANE_TEST_PARTS
+const std::vector<Bracket>& Frame::brackets() const
+{
+    return brackets_;
+}
+
 void Frame::bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
                     GLuint texture, const DrawState& state, std::uint32_t state_version)
 {

@@ -135,10 +135,7 @@ public:
     const std::vector<DrawVertex>& vertices() const { return vertices_; }
 #ifdef ORVANE_TEST_PARTS
     // The test build's and the unit tests': the brackets, and a whole bracket of `count` vertices at once.
-    const std::vector<Bracket>& brackets() const
-    {
-        return brackets_;
-    }
+    const std::vector<Bracket>& brackets() const;
     void bracket(GLenum mode, const WebVertex* vertices, std::size_t count, const Viewport& viewport,
                  GLuint texture, const DrawState& state, std::uint32_t state_version);
 #endif

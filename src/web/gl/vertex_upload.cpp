@@ -74,3 +74,10 @@ void VertexBuffers::drop()
     capacity_ = 0;
     for (std::vector<float>& h : held) h.clear();
 }
+
+#ifdef ORVANE_TEST_PARTS
+std::uint32_t VertexBuffers::capacity() const
+{
+    return capacity_;
+}
+#endif

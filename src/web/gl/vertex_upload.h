@@ -49,10 +49,7 @@ public:
     const float* data(Attribute a) const { return held[int(a)].data(); }
 #ifdef ORVANE_TEST_PARTS
     // The unit tests': the vertices the buffers are made for.
-    std::uint32_t capacity() const
-    {
-        return capacity_;
-    }
+    std::uint32_t capacity() const;
 #endif
 
 private:
