@@ -32,12 +32,17 @@ def cpu_model():
 
 
 def commit():
-    """The short commit checked out, with "+ changes" when tracked files differ from it."""
+    """The short commit checked out, with "+ changes" when tracked files differ from it; "unknown" for a
+    tree that is no checkout or a machine without git (the Debian 13 root gets an archive of the tree)."""
     def git(*args):
         return subprocess.run(["git", "-C", REPO] + list(args), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               text=True)
-    head = git("rev-parse", "--short", "HEAD").stdout.strip() or "unknown"
-    return head + (" + changes" if git("diff", "--quiet", "HEAD").returncode == 1 else "")
+    try:
+        head = git("rev-parse", "--short", "HEAD").stdout.strip()
+        changed = bool(head) and git("diff", "--quiet", "HEAD").returncode == 1
+    except FileNotFoundError:
+        return "unknown"
+    return (head or "unknown") + (" + changes" if changed else "")
 
 
 def one_minute(load):
