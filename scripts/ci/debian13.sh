@@ -210,7 +210,7 @@ set_up() {
 
   # What the suite installs first, done while the host's stages run.
   setup="scripts/setup.sh --tests"
-  [ "$web" != 1 ] || setup="$setup && scripts/setup.sh --web"
+  [ "$web" != 1 ] || setup="$setup && scripts/setup.sh --web --emulator"
   echo "test: $setup in the root (log: $logs/setup.log)"
   in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
   echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
