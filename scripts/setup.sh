@@ -24,9 +24,13 @@ case " $* " in *" --web "*) packages="$packages emscripten node-acorn chromium p
 libwebkit2gtk-4.1-0 webkit2gtk-driver ffmpeg" ;; esac
 
 # With "--emulator", also the browser tests' emulated headset (the npm package iwer, MIT), for the test page
-# only: npm, unless Node.js came with its own.
+# only, where its pinned version is not there yet: npm, unless Node.js came with its own.
+iwer=2.5.0
+emulator="$(dirname "$0")/../build-emulator"
 with_emulator=0
-case " $* " in *" --emulator "*) with_emulator=1 ;; esac
+case " $* " in *" --emulator "*)
+  grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json" || with_emulator=1 ;;
+esac
 [ "$with_emulator" = 1 ] && ! command -v npm >/dev/null && packages="$packages npm"
 
 missing=""
@@ -47,9 +51,7 @@ fi
 
 # The emulator at its pinned version, apart from the pages and never in the tree's history (build-emulator/ is
 # ignored); only the browser tests serve it, to the test page (tests/testkit/headset.py).
-iwer=2.5.0
-emulator="$(dirname "$0")/../build-emulator"
-if [ "$with_emulator" = 1 ] && ! grep -qs "\"version\": \"$iwer\"" "$emulator/node_modules/iwer/package.json"; then
+if [ "$with_emulator" = 1 ]; then
   mkdir -p "$emulator"
   npm install --prefix "$emulator" --no-save --no-package-lock --ignore-scripts --no-audit --no-fund \
     "iwer@$iwer" >/dev/null

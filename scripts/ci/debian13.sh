@@ -207,10 +207,16 @@ set_up() {
   git archive --format=tar "${tree:-HEAD}" | tar -x -C "$work/test/root/orvane"
   echo "test: copied $(git rev-parse --short "${tree:-HEAD}")${tree:+ (HEAD $(git rev-parse --short HEAD) with edits)}"
   [ "$web" = 1 ] || echo "test: the browser stage is left out (ORVANE_DEBIAN13_WEB=0)"
+  # The tests' emulated headset is an npm package, the same on both releases: fetched here and copied in,
+  # since the root neither reaches the registry as this machine does nor has a network in its suite.
+  if [ "$web" = 1 ]; then
+    scripts/setup.sh --emulator
+    cp -a build-emulator "$work/test/root/orvane/"
+  fi
 
   # What the suite installs first, done while the host's stages run.
   setup="scripts/setup.sh --tests"
-  [ "$web" != 1 ] || setup="$setup && scripts/setup.sh --web --emulator"
+  [ "$web" != 1 ] || setup="$setup && scripts/setup.sh --web"
   echo "test: $setup in the root (log: $logs/setup.log)"
   in_root "$work/test" "cd /root/orvane && $setup" >"$logs/setup.log" 2>&1 || { tail -n 30 "$logs/setup.log"; exit 1; }
   echo "test: $(grep -c '^Setting up' "$logs/setup.log") packages installed"
