@@ -27,6 +27,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if name in self.server.missing:
             self.send_error(404)
             return
+        # A test rebuilds files within the second it served them, and Last-Modified counts whole
+        # seconds: answered "not modified", a browser would keep the old build's file.
+        del self.headers["If-Modified-Since"]
         if name in self.server.held:
             # Held back (within a generous bound) while the test looks at the page still loading.
             self.server.let_go.wait(HELD_AT_MOST)

@@ -185,11 +185,18 @@ class ControllersTest(HeadsetCase):
         else:
             self.page.evaluate("orvaneTest.headset.controllers.%s.updateButtonValue(%s, %r)"
                                % (hand, json.dumps(BUTTONS[hand, index]), value))
+        self.polled()
+
+    def polled(self):
+        """Until two more headset frames, where the page reads the controllers.
+
+        A loaded machine may hold those back while the program goes on, so the program's
+        frames that settle its keys count from here."""
+        h.frame(self.page)
+        h.frame(self.page)
 
     def settled(self):
-        """Until the program has read its keys after two more headset frames."""
-        h.frame(self.page)
-        h.frame(self.page)
+        """Until the program has read the keys that the controllers set."""
         self.run_frames(3, "after the controllers changed")
 
     def test_each_input_holds_its_key(self):
@@ -216,6 +223,7 @@ class ControllersTest(HeadsetCase):
         # The trigger and the grip are the headset's own.
         for name in ["trigger", "squeeze"]:
             self.page.evaluate("orvaneTest.headset.controllers.right.updateButtonValue(%s, 1)" % json.dumps(name))
+        self.polled()
         self.settled()
         self.assertEqual(browsers.held_keys(self.page), set(), "the trigger and the grip held")
 
