@@ -49,7 +49,11 @@ class KeysTest(PageCase):
         self.assertEqual([b - s for s, b in zip(steps, steps[1:])], [1, 1, 1])
         for reset in ("KP_Insert", "KP_0"):
             with self.subTest(reset=reset):
-                self.page.hold(["q"], 100)
+                # Turned away from rest first, by frames of the program's own.
+                self.page.key_down("q")
+                self.assert_held({"q"}, "q held")
+                self.run_frames(2, "turning")
+                self.page.key_up("q")
                 self.page.key_down(reset)
                 self.browser.wait(lambda: "KP_0" in browsers.held_keys(self.page), "keypad 0 held")
                 frame = self.captured()[0]

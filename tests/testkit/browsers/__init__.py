@@ -4,7 +4,7 @@
     with PageServer(directory) as server, launch("firefox") as browser:
         page = browser.open(server.url("orvane.html"))
         page.wait_for_line("Loaded 24 bit bmp.")
-        page.hold(["1"], 150)
+        page.tap("1")
         image = page.screenshot()
 
 - chromium: headless Chromium over the DevTools protocol (chromium.py);

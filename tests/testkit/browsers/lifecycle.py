@@ -331,11 +331,6 @@ class Page:
     def key_up(self, *names):
         self.tab.key_up(names)
 
-    def hold(self, names, ms):
-        self.key_down(*names)
-        time.sleep(ms / 1000.0)
-        self.key_up(*names)
-
     def tap(self, name):
         self.key_down(name)
         self.key_up(name)
