@@ -18,11 +18,11 @@ scripts/web.sh --test >/dev/null
 ls -l build-web/orvane.wasm build-web/orvane.js build-web/orvane.data build-web/orvane-standalone.html
 [ -x build/orvane ] || scripts/build.sh
 
-# Three browsers at once where there are 6 cores or more (each counts for two of ctest's jobs).
-# Below, one at a time: two at once on 2 cores let WebKitGTK's timers run 8 and 12 ms apart,
-# a median of 9 ms that the pace check fails on a sound page.
-jobs=1
-if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: the engines one after another"; fi
+# Three browsers at once where there are 6 cores or more, else two (each counts for two of
+# ctest's jobs): a browser waits for its frames most of the time, and the pace check judges
+# the mean period, which timers that run 8 and 12 ms apart on a shared core keep at 10 ms.
+jobs=4
+if [ "$(nproc)" -ge 6 ]; then jobs=6; else echo "== $(nproc) cores: two engines at once"; fi
 echo "== browser tests"
 # What this run leaves out (scripts/test.sh): the kit's own tests where they ran already, and the
 # labels a second release's root has the same inputs for (scripts/ci/release_inputs.sh).
