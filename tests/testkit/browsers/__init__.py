@@ -164,13 +164,19 @@ def allow_downloads(page):
 
 
 def downloaded(page, suffix, what):
-    """The path of the one finished download whose name ends in suffix, within the step's bound."""
+    """The path of the one finished download of the page's naming (orvane-…) ending in suffix, within the step's bound."""
     def found():
         names = os.listdir(page.browser.downloads)
-        # A download under way is a partial file beside its name (Firefox's .part, Chromium's .crdownload).
-        done = [n for n in names if n.endswith(suffix)]
-        path = len(done) == 1 and os.path.join(page.browser.downloads, done[0])
-        return (path and len(names) == 1 and os.path.getsize(path) > 0) and path
+        # A download under way is a partial or randomly named file beside its name (Firefox's .part and its
+        # temporary "6qDXWH9g.webm", Chromium's .crdownload), renamed to the page's name when it is whole.
+        done = [n for n in names if n.startswith("orvane-") and n.endswith(suffix)]
+        if len(names) != 1 or len(done) != 1:
+            return False
+        path = os.path.join(page.browser.downloads, done[0])
+        try:
+            return os.path.getsize(path) > 0 and path
+        except FileNotFoundError:  # renamed between the listing and the look
+            return False
     return page.browser.wait(found, what, interval=0.05)
 
 
