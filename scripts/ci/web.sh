@@ -8,7 +8,7 @@
 # llvmpipe). Chromium also checks what has nothing of an engine in it: the
 # arrays against the reference geometry, the frames against the desktop viewer
 # under Xvfb, the page's tables. Three browsers run at once where there are 6
-# cores or more, else one, Chromium's modules first; each module is reported
+# cores or more, else two, Chromium's modules first; each module is reported
 # as it ends.
 set -eu
 cd "$(dirname "$0")/../.."
