@@ -169,10 +169,9 @@ def downloaded(page, suffix, what):
         names = os.listdir(page.browser.downloads)
         # A download under way is a partial or randomly named file beside its name (Firefox's .part and its
         # temporary "6qDXWH9g.webm", Chromium's .crdownload), renamed to the page's name when it is whole.
-        done = [n for n in names if n.startswith("orvane-") and n.endswith(suffix)]
-        if len(names) != 1 or len(done) != 1:
+        if len(names) != 1 or not (names[0].startswith("orvane-") and names[0].endswith(suffix)):
             return False
-        path = os.path.join(page.browser.downloads, done[0])
+        path = os.path.join(page.browser.downloads, names[0])
         try:
             return os.path.getsize(path) > 0 and path
         except FileNotFoundError:  # renamed between the listing and the look
